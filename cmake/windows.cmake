@@ -1,0 +1,19 @@
+enable_language(RC)
+# Windows build: the Win32 backend and monitor.exe (PE32, static).
+monitor_library(platform_win32 platform/win32 platform_core)
+target_link_libraries(platform_win32 PUBLIC
+  user32 gdi32 shell32 advapi32 ole32 comctl32 winmm kernel32)
+
+add_executable(monitor WIN32 ${CMAKE_SOURCE_DIR}/shell/WinMain.cpp)
+target_link_libraries(monitor PRIVATE shell platform_win32)
+target_link_options(monitor PRIVATE -static -static-libgcc -static-libstdc++)
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/monitor.rc)
+  target_sources(monitor PRIVATE ${CMAKE_SOURCE_DIR}/tools/monitor.rc)
+endif()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/CMakeLists.txt)
+  add_subdirectory(tools)
+endif()
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)
+  add_subdirectory(tests/e2e)
+endif()

@@ -1,0 +1,19 @@
+#include "platform/Framework.h"
+
+#include "platform/WindowSystem.h"
+
+namespace plat {
+
+LResult FrameWindow::Default(std::uint32_t message, WParam wParam, LParam lParam) {
+  if (system_ == nullptr) return 0;
+  return system_->DefaultProc(handle_, message, wParam, lParam);
+}
+
+int Application::Run(WindowSystem& windows) {
+  if (InitInstance() && mainWindow_ != nullptr && mainWindow_->Handle() != 0) {
+    windows.RunMessageLoop();
+  }
+  return ExitInstance();
+}
+
+}  // namespace plat

@@ -1,0 +1,89 @@
+// The small application framework: a window object whose messages reach
+// their handlers through a message map, with default handling for the rest.
+// The backend (Win32 or portable) owns the real window and the message loop.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/Handles.h"
+
+namespace plat {
+
+class WindowSystem;
+
+// The part of a message that names a WM_COMMAND's command ID.
+constexpr std::uint32_t kMessageCommand = 0x0111;
+
+class FrameWindow {
+ public:
+  virtual ~FrameWindow() = default;
+
+  // Every message of this window arrives here, WM_CREATE included.
+  virtual LResult WindowProc(std::uint32_t message, WParam wParam, LParam lParam) = 0;
+
+  WindowHandle Handle() const { return handle_; }
+
+  // Called by the backend when the system window exists (before WM_CREATE)
+  // and with 0 once it is gone (after WM_DESTROY and WM_NCDESTROY).
+  void AttachHandle(WindowSystem* system, WindowHandle handle) {
+    system_ = system;
+    handle_ = handle;
+  }
+
+ protected:
+  // The framework's default handling of a message.
+  LResult Default(std::uint32_t message, WParam wParam, LParam lParam);
+
+ private:
+  WindowSystem* system_ = nullptr;
+  WindowHandle handle_ = 0;
+};
+
+// One row of a message map: a message number (and, for WM_COMMAND, the
+// command ID in the low word of wParam) and the member that handles it.
+template <class T>
+struct MessageMapEntry {
+  std::uint32_t message;
+  std::uint32_t commandId;
+  LResult (T::*handler)(WParam, LParam);
+};
+
+// A window whose WindowProc looks the message up in T::kMessageMap and falls
+// back to the default handling when no row matches.
+template <class T>
+class MappedWindow : public FrameWindow {
+ public:
+  LResult WindowProc(std::uint32_t message, WParam wParam, LParam lParam) override {
+    for (const MessageMapEntry<T>& entry : T::kMessageMap) {
+      if (entry.message != message) continue;
+      if (message == kMessageCommand && entry.commandId != (wParam & 0xFFFFu)) continue;
+      return (static_cast<T*>(this)->*entry.handler)(wParam, lParam);
+    }
+    return Default(message, wParam, lParam);
+  }
+};
+
+// The data of a WM_COPYDATA message, laid out as the system's COPYDATASTRUCT.
+struct CopyDataView {
+  std::uintptr_t dwData;
+  std::uint32_t cbData;
+  const void* lpData;
+};
+
+// The application object: start and end hooks around the message loop.
+class Application {
+ public:
+  virtual ~Application() = default;
+  virtual bool InitInstance() = 0;
+  virtual int ExitInstance() = 0;
+
+  // InitInstance, then the message loop while there is a main window, then
+  // ExitInstance, whose result is the process's exit code.
+  int Run(WindowSystem& windows);
+
+ protected:
+  FrameWindow* mainWindow_ = nullptr;
+};
+
+}  // namespace plat

@@ -1,0 +1,29 @@
+// The one outlet for synthetic input, waits and keyboard-layout look-ups.
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+class InputSink {
+ public:
+  virtual ~InputSink() = default;
+
+  virtual void KeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode,
+                        std::uint32_t flags) = 0;  // keybd_event(vk, scan, flags, 0)
+  // mouse_event(flags, 0, 0, data, GetMessageExtraInfo())
+  virtual void MouseEvent(std::uint32_t flags, std::uint32_t data) = 0;
+  // mouse_event(flags, x, y, 0, 0)
+  virtual void MouseEventAt(std::uint32_t flags, std::int32_t x, std::int32_t y) = 0;
+  virtual void Wait(std::uint32_t ms) = 0;                       // Sleep on the calling thread
+  virtual std::uint32_t VkToScan(std::uint32_t virtualKey) = 0;  // MapVirtualKeyA(vk, 0)
+  virtual std::uint32_t ScanToVk(std::uint32_t scanCode) = 0;    // MapVirtualKeyA(scan, 3)
+  virtual void Trace(const char* text) = 0;                      // OutputDebugStringA
+
+  // While a macro plays the waits should last what they say: on Windows this
+  // raises the timer resolution to 1 ms (timeBeginPeriod / timeEndPeriod).
+  virtual void BeginPreciseWaits() = 0;
+  virtual void EndPreciseWaits() = 0;
+};
+
+}  // namespace plat
