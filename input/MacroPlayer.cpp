@@ -1,0 +1,196 @@
+#include "input/MacroPlayer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "input/KeyCodeTable.h"
+
+namespace {
+
+constexpr std::uint8_t kMacroFunction = 16;
+constexpr std::uint8_t kPress = 1;
+constexpr std::uint8_t kRelease = 2;
+constexpr std::uint32_t kKeyEventKeyUp = 0x0002;
+
+// Held longer than this, a key repeats the way a held keyboard key would.
+constexpr std::uint32_t kTypematicDelayMs = 500;
+constexpr std::uint32_t kTypematicRepeatMs = 33;
+constexpr std::uint32_t kReleaseGapMs = 50;
+
+constexpr std::uint8_t kFirstMouseCode = 240;
+constexpr std::uint8_t kLastMouseCode = 244;
+
+struct MouseButtonEvents {
+  std::uint32_t downFlags;
+  std::uint32_t upFlags;
+  std::uint32_t data;
+};
+
+// Codes 240-244: left, right, middle, X button 2, X button 1.
+constexpr MouseButtonEvents kMouseButtons[] = {
+    {0x0002, 0x0004, 0}, {0x0008, 0x0010, 0}, {0x0020, 0x0040, 0},
+    {0x0080, 0x0100, 2}, {0x0080, 0x0100, 1},
+};
+
+bool IsMouseCode(std::uint8_t code) { return code >= kFirstMouseCode && code <= kLastMouseCode; }
+
+const MouseButtonEvents& MouseButton(std::uint8_t code) {
+  return kMouseButtons[code - kFirstMouseCode];
+}
+
+void BookKeepHeld(std::vector<std::uint8_t>& held, std::uint8_t code, std::uint8_t kind) {
+  if (kind == kPress) {
+    held.push_back(code);
+  } else if (kind == kRelease) {
+    const auto topmost = std::find(held.rbegin(), held.rend(), code);
+    if (topmost != held.rend()) held.erase(std::next(topmost).base());
+  }
+}
+
+}  // namespace
+
+MacroPlayer::MacroPlayer(plat::InputSink& sink) : sink_(sink) {}
+
+void MacroPlayer::StartMacro(const ProfileData& block, int button,
+                             const std::function<bool()>& postPlayRequest) {
+  const MacroKeyInfo* record = CurrentButtonRecord(block, button);
+  if (record == nullptr || record->FunctionType != kMacroFunction || record->ActionCount == 0) {
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (MacroPlaying == 1) {
+      StopRequested = 1;
+      return;
+    }
+    std::memcpy(slots_.Actions, record->Actions, sizeof slots_.Actions);
+    // The record has room for 40 actions; a larger count plays those 40.
+    slots_.End = std::min<int>(record->ActionCount, kMaxMacroActions);
+    const std::int32_t repeatCount = record->RepeatCount;
+    slots_.Passes = repeatCount > 0 ? repeatCount : 1;
+    StopRequested = 0;
+    g_iCurAction = 0;
+  }
+  postPlayRequest();
+}
+
+void MacroPlayer::OnPlayRequest() {
+  MacroSlots slots;
+  int start;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    MacroPlaying = 1;
+    start = g_iCurAction;
+    slots = slots_;
+  }
+  PlayMacro(slots, start, slots.End, slots.Passes);
+  MacroPlaying = 0;
+}
+
+void MacroPlayer::PlayMacro(const MacroSlots& slots, int start, int end, int passes) {
+  // Never past the 40 slots, whatever the caller passes.
+  start = std::max(start, 0);
+  end = std::min(end, kMaxMacroActions);
+  if (end <= start) return;
+
+  sink_.BeginPreciseWaits();
+  HeldStack held;
+  for (int pass = 0; pass < passes; ++pass) {
+    PlayPass(slots, start, end, held);
+    if (StopSeen()) break;  // seen inside the pass or after it
+  }
+  TraceEnd(start, end);
+  const int current = g_iCurAction;
+  if (StopSeen() && start < current && current < end && !held.empty()) ReleaseHeld(held, start);
+  sink_.EndPreciseWaits();
+}
+
+void MacroPlayer::RequestStop() { StopRequested = 1; }
+
+bool MacroPlayer::Playing() const { return MacroPlaying == 1; }
+
+bool MacroPlayer::StopSeen() const { return StopRequested != 0; }
+
+void MacroPlayer::PlayPass(const MacroSlots& slots, int start, int end, HeldStack& held) {
+  for (int index = start; index < end; ++index) {
+    g_iCurAction = index;
+    if (StopSeen()) return;
+    const MacroAction& action = slots.Actions[index];
+    BookKeepHeld(held, action.Code, action.Kind);
+    PlayAction(action);
+  }
+}
+
+void MacroPlayer::PlayAction(const MacroAction& action) {
+  const std::uint32_t delay = action.DelayMs != 0 ? action.DelayMs : 1;
+  if (IsMouseCode(action.Code)) {
+    PlayMouseAction(action.Code, action.Kind, delay);
+  } else {
+    PlayKeyAction(action.Code, action.Kind, delay);
+  }
+}
+
+// Any other kind only waits.
+void MacroPlayer::PlayMouseAction(std::uint8_t code, std::uint8_t kind, std::uint32_t delay) {
+  const MouseButtonEvents& button = MouseButton(code);
+  if (kind == kPress) sink_.MouseEvent(button.downFlags, button.data);
+  if (kind == kRelease) sink_.MouseEvent(button.upFlags, button.data);
+  sink_.Wait(delay);
+}
+
+// Any other kind sends a press and does not wait.
+void MacroPlayer::PlayKeyAction(std::uint8_t code, std::uint8_t kind, std::uint32_t delay) {
+  const std::uint8_t vk = GenericModifier(CodeToVirtualKey(code, sink_).vk);
+  const auto scan = static_cast<std::uint8_t>(sink_.VkToScan(vk));
+  sink_.KeyEvent(vk, scan, kind == kRelease ? kKeyEventKeyUp : 0);
+  if (kind == kRelease) sink_.Wait(delay);
+  if (kind == kPress) EmulateTypematic(vk, scan, delay);
+}
+
+// A long press repeats every 33 ms after the first 500 ms, as release and
+// press pairs; the only check point inside an action.
+void MacroPlayer::EmulateTypematic(std::uint8_t vk, std::uint8_t scan, std::uint32_t delay) {
+  if (delay <= kTypematicDelayMs) {
+    sink_.Wait(delay);
+    return;
+  }
+  sink_.Wait(kTypematicDelayMs);
+  for (int remaining = static_cast<int>(delay - kTypematicDelayMs); remaining > 0;
+       remaining -= static_cast<int>(kTypematicRepeatMs)) {
+    sink_.KeyEvent(vk, scan, kKeyEventKeyUp);
+    sink_.KeyEvent(vk, scan, 0);
+    if (StopSeen()) return;
+    sink_.Wait(kTypematicRepeatMs);
+  }
+}
+
+// Newest first, at most one entry for each action of the pass already played.
+void MacroPlayer::ReleaseHeld(HeldStack& held, int start) {
+  while (g_iCurAction > start) {
+    const std::uint8_t code = held.back();
+    held.pop_back();
+    --g_iCurAction;
+    ReleaseCode(code);
+    sink_.Wait(kReleaseGapMs);
+    if (held.empty()) return;
+  }
+}
+
+void MacroPlayer::ReleaseCode(std::uint8_t code) {
+  if (IsMouseCode(code)) {
+    const MouseButtonEvents& button = MouseButton(code);
+    sink_.MouseEvent(button.upFlags, button.data);
+    return;
+  }
+  const std::uint8_t vk = GenericModifier(CodeToVirtualKey(code, sink_).vk);
+  sink_.KeyEvent(vk, static_cast<std::uint8_t>(sink_.VkToScan(vk)), kKeyEventKeyUp);
+}
+
+void MacroPlayer::TraceEnd(int start, int end) {
+  char line[80];
+  std::snprintf(line, sizeof line, "g_iCurAction= %d,start=%d,end=%d\n",
+                static_cast<int>(g_iCurAction), start, end);
+  sink_.Trace(line);
+}

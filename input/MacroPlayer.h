@@ -1,0 +1,68 @@
+// Plays a button's macro: timed key and mouse-button presses and releases,
+// a set number of passes, on the macro thread. A start request on the window
+// thread copies the macro out of the profile; pressing a macro button while
+// one plays stops it, and the keys it still holds are released.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "platform/InputSink.h"
+#include "profiles/ProfileData.h"
+
+// The macro being played: a copy, so that editing or switching profiles does
+// not change it underneath the player.
+struct MacroSlots {
+  MacroAction Actions[kMaxMacroActions] = {};
+  int End = 0;     // ActionCount, at most kMaxMacroActions
+  int Passes = 1;  // RepeatCount, at least 1
+};
+
+class MacroPlayer {
+ public:
+  explicit MacroPlayer(plat::InputSink& sink);
+
+  // Window thread, on the press of a button. `postPlayRequest` posts thread
+  // message 1648 to the macro thread.
+  void StartMacro(const ProfileData& block, int button,
+                  const std::function<bool()>& postPlayRequest);
+
+  // Macro thread, on message 1648: plays what the last start request copied.
+  void OnPlayRequest();
+
+  // Macro thread. Plays actions start..end-1 `passes` times.
+  void PlayMacro(const MacroSlots& slots, int start, int end, int passes);
+
+  // Asks a playing macro to stop at its next check point (at shutdown, before
+  // the macro thread is joined).
+  void RequestStop();
+
+  bool Playing() const;
+
+ private:
+  using HeldStack = std::vector<std::uint8_t>;
+
+  bool StopSeen() const;
+  void PlayPass(const MacroSlots& slots, int start, int end, HeldStack& held);
+  void PlayAction(const MacroAction& action);
+  void PlayMouseAction(std::uint8_t code, std::uint8_t kind, std::uint32_t delay);
+  void PlayKeyAction(std::uint8_t code, std::uint8_t kind, std::uint32_t delay);
+  void EmulateTypematic(std::uint8_t vk, std::uint8_t scan, std::uint32_t delay);
+  void ReleaseHeld(HeldStack& held, int start);
+  void ReleaseCode(std::uint8_t code);
+  void TraceEnd(int start, int end);
+
+  plat::InputSink& sink_;
+
+  // Shared between the window thread and the macro thread. The lock covers
+  // the test of MacroPlaying, the copy into slots_ and the macro thread's
+  // setting of MacroPlaying, so the slots never change while being read.
+  std::mutex lock_;
+  MacroSlots slots_;
+  std::atomic<std::int32_t> g_iCurAction{0};
+  std::atomic<std::int32_t> StopRequested{0};
+  std::atomic<std::int32_t> MacroPlaying{0};
+};

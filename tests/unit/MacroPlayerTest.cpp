@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/MacroPlayer.h"
+#include "platform/portable/RecordingInputSink.h"
+#include "profiles/ProfileData.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr std::uint8_t kA = 0x04;  // US: vk 41, scan 1E
+constexpr std::uint8_t kB = 0x05;  // US: vk 42, scan 30
+constexpr std::uint8_t kPress = 1;
+constexpr std::uint8_t kRelease = 2;
+
+MacroSlots Slots(std::initializer_list<MacroAction> actions) {
+  MacroSlots slots;
+  int index = 0;
+  for (const MacroAction& action : actions) slots.Actions[index++] = action;
+  slots.End = index;
+  return slots;
+}
+
+// The playback wrapped in its precise-wait bracket, ending in its trace line.
+Lines Played(Lines events, const std::string& trace) {
+  Lines lines{"precise begin"};
+  lines.insert(lines.end(), events.begin(), events.end());
+  lines.push_back("trace " + trace);
+  lines.push_back("precise end");
+  return lines;
+}
+
+class MacroPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    block_ = std::make_unique<ProfileData>();
+    block_->CurrentProfile = 2;
+  }
+
+  MacroKeyInfo& Button(int button) { return block_->Profiles[2].MacroKeyInfo[button]; }
+
+  void SetMacro(int button, std::int32_t repeatCount, std::initializer_list<MacroAction> actions) {
+    MacroKeyInfo& record = Button(button);
+    record.FunctionType = 16;
+    record.RepeatCount = repeatCount;
+    record.ActionCount = static_cast<std::uint16_t>(actions.size());
+    int index = 0;
+    for (const MacroAction& action : actions) record.Actions[index++] = action;
+  }
+
+  void Start(int button) {
+    player_.StartMacro(*block_, button, [this] {
+      ++posts_;
+      return true;
+    });
+  }
+
+  // What the macro thread does for each posted 1648.
+  void RunPostedRequests() {
+    for (; posts_ > 0; --posts_) player_.OnPlayRequest();
+  }
+
+  plat::RecordingInputSink sink_;
+  MacroPlayer player_{sink_};
+  std::unique_ptr<ProfileData> block_;
+  int posts_ = 0;
+};
+
+TEST_F(MacroPlayerTest, TwoPassesOfPressAndReleaseWithZeroDelayAsOneMs) {
+  SetMacro(3, 2, {{kA, kPress, 100}, {kA, kRelease, 0}});
+  Start(3);
+  ASSERT_EQ(posts_, 1);
+  RunPostedRequests();
+  EXPECT_EQ(sink_.Lines(), Played({"key 41 1E 0", "wait 100", "key 41 1E 2", "wait 1",
+                                   "key 41 1E 0", "wait 100", "key 41 1E 2", "wait 1"},
+                                  "g_iCurAction= 1,start=0,end=2\n"));
+  EXPECT_FALSE(player_.Playing());
+}
+
+TEST_F(MacroPlayerTest, RepeatCountZeroOrLessPlaysOnce) {
+  for (std::int32_t repeatCount : {0, -5}) {
+    sink_.Reset();
+    SetMacro(0, repeatCount, {{kA, kRelease, 7}});
+    Start(0);
+    RunPostedRequests();
+    EXPECT_EQ(sink_.Lines(), Played({"key 41 1E 2", "wait 7"}, "g_iCurAction= 0,start=0,end=1\n"))
+        << repeatCount;
+  }
+}
+
+TEST_F(MacroPlayerTest, NothingIsPostedWithoutAPlayableMacro) {
+  SetMacro(0, 1, {});  // ActionCount 0
+  Start(0);
+  SetMacro(1, 1, {{kA, kPress, 1}});
+  Button(1).FunctionType = 5;
+  Start(1);
+  SetMacro(2, 1, {{kA, kPress, 1}});
+  Start(16);
+  Start(-1);
+  block_->CurrentProfile = -1;
+  Start(2);
+  block_->CurrentProfile = 5;
+  Start(2);
+  EXPECT_EQ(posts_, 0);
+  EXPECT_TRUE(sink_.Lines().empty());
+}
+
+TEST_F(MacroPlayerTest, PlaysTheCopyTakenAtTheStartRequest) {
+  SetMacro(0, 1, {{kA, kPress, 5}});
+  Start(0);
+  Button(0).Actions[0].Code = kB;
+  Button(0).ActionCount = 0;
+  RunPostedRequests();
+  EXPECT_EQ(sink_.Lines(), Played({"key 41 1E 0", "wait 5"}, "g_iCurAction= 0,start=0,end=1\n"));
+}
+
+// ASan checks that nothing past the 40 slots of the record is read.
+TEST_F(MacroPlayerTest, ActionCountAbove40PlaysTheFortySlots) {
+  SetMacro(15, 1, {});
+  MacroKeyInfo& record = Button(15);
+  for (MacroAction& action : record.Actions) action = {kA, kRelease, 2};
+  record.ActionCount = 200;
+  Start(15);
+  RunPostedRequests();
+  const Lines lines = sink_.Lines();
+  ASSERT_EQ(lines.size(), 2u + 80u + 1u);
+  EXPECT_EQ(lines[lines.size() - 2], "trace g_iCurAction= 39,start=0,end=40\n");
+}
+
+TEST_F(MacroPlayerTest, PlayMacroKeepsIndicesInsideTheSlots) {
+  MacroSlots slots;
+  for (MacroAction& action : slots.Actions) action = {kA, kRelease, 3};
+  player_.PlayMacro(slots, -3, 1000, 1);
+  const Lines lines = sink_.Lines();
+  ASSERT_EQ(lines.size(), 2u + 80u + 1u);
+  EXPECT_EQ(lines[1], "key 41 1E 2");
+  EXPECT_EQ(lines[lines.size() - 2], "trace g_iCurAction= 39,start=0,end=40\n");
+}
+
+TEST_F(MacroPlayerTest, EmptyRangeReturnsAtOnceWithoutTraceOrPreciseWaits) {
+  const MacroSlots slots = Slots({{kA, kPress, 3}, {kA, kRelease, 3}});
+  player_.PlayMacro(slots, 2, 2, 1);
+  player_.PlayMacro(slots, 2, 1, 1);
+  EXPECT_TRUE(sink_.Lines().empty());
+}
+
+// Two start requests before the macro thread takes the first: the second
+// playback begins where the first one ended.
+TEST_F(MacroPlayerTest, SecondQueuedRequestStartsWhereTheFirstEnded) {
+  SetMacro(0, 1, {{kA, kPress, 1}, {kA, kRelease, 1}, {kB, kRelease, 4}});
+  Start(0);
+  Start(0);
+  ASSERT_EQ(posts_, 2);
+  RunPostedRequests();
+  const Lines lines = sink_.Lines();
+  const Lines second(lines.end() - 5, lines.end());
+  EXPECT_EQ(second, Played({"key 42 30 2", "wait 4"}, "g_iCurAction= 2,start=2,end=3\n"));
+}
+
+TEST_F(MacroPlayerTest, APressedKeyNeverReleasedStaysDownAfterANormalEnd) {
+  SetMacro(0, 1, {{0xE0, kPress, 20}});  // left Ctrl
+  Start(0);
+  RunPostedRequests();
+  EXPECT_EQ(sink_.Lines(), Played({"key 11 1D 0", "wait 20"}, "g_iCurAction= 0,start=0,end=1\n"));
+}
+
+struct TypematicCase {
+  std::uint16_t delayMs;
+  Lines events;
+};
+
+class MacroTypematicTest : public ::testing::TestWithParam<TypematicCase> {};
+
+TEST_P(MacroTypematicTest, LongKeyPressRepeatsEvery33MsAfter500) {
+  plat::RecordingInputSink sink;
+  MacroPlayer player(sink);
+  player.PlayMacro(Slots({{kA, kPress, GetParam().delayMs}}), 0, 1, 1);
+  EXPECT_EQ(sink.Lines(), Played(GetParam().events, "g_iCurAction= 0,start=0,end=1\n"));
+}
+
+const Lines kRepeatPair = {"key 41 1E 2", "key 41 1E 0", "wait 33"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Delays, MacroTypematicTest,
+    ::testing::Values(
+        TypematicCase{0, {"key 41 1E 0", "wait 1"}},
+        TypematicCase{500, {"key 41 1E 0", "wait 500"}},
+        TypematicCase{501, {"key 41 1E 0", "wait 500", "key 41 1E 2", "key 41 1E 0", "wait 33"}},
+        TypematicCase{600,
+                      {"key 41 1E 0", "wait 500", "key 41 1E 2", "key 41 1E 0", "wait 33",
+                       "key 41 1E 2", "key 41 1E 0", "wait 33", "key 41 1E 2", "key 41 1E 0",
+                       "wait 33", "key 41 1E 2", "key 41 1E 0", "wait 33"}}));
+
+TEST(MacroPlayer, SixHundredMsPressTakes632Ms) {
+  plat::RecordingInputSink sink;
+  MacroPlayer player(sink);
+  player.PlayMacro(Slots({{kA, kPress, 600}}), 0, 1, 1);
+  EXPECT_EQ(sink.Now(), 632u);
+}
+
+struct KeyCase {
+  std::uint8_t code;
+  std::string press;
+  std::string release;
+};
+
+class MacroKeyTest : public ::testing::TestWithParam<KeyCase> {};
+
+// Sided modifiers go out as the generic ones; no key is sent as extended.
+TEST_P(MacroKeyTest, SendsTheFoldedKeyWithItsScanCode) {
+  plat::RecordingInputSink sink;
+  MacroPlayer player(sink);
+  player.PlayMacro(Slots({{GetParam().code, kPress, 5}, {GetParam().code, kRelease, 6}}), 0, 2, 1);
+  EXPECT_EQ(sink.Lines(), Played({GetParam().press, "wait 5", GetParam().release, "wait 6"},
+                                 "g_iCurAction= 1,start=0,end=2\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, MacroKeyTest,
+                         ::testing::Values(KeyCase{0xE1, "key 10 2A 0", "key 10 2A 2"},
+                                           KeyCase{0xE5, "key 10 2A 0", "key 10 2A 2"},
+                                           KeyCase{0xE4, "key 11 1D 0", "key 11 1D 2"},
+                                           KeyCase{0xE6, "key 12 38 0", "key 12 38 2"},
+                                           KeyCase{0xE3, "key 5B 5B 0", "key 5B 5B 2"},
+                                           KeyCase{0xE7, "key 5C 5C 0", "key 5C 5C 2"},
+                                           KeyCase{0x4F, "key 27 4D 0", "key 27 4D 2"},
+                                           KeyCase{0x4C, "key 2E 53 0", "key 2E 53 2"},
+                                           KeyCase{0x32, "key 00 00 0", "key 00 00 2"}));
+
+struct MouseCase {
+  std::uint8_t code;
+  std::string press;
+  std::string release;
+};
+
+class MacroMouseTest : public ::testing::TestWithParam<MouseCase> {};
+
+// Mouse presses never repeat, however long they are held.
+TEST_P(MacroMouseTest, PressesAndReleasesTheButton) {
+  plat::RecordingInputSink sink;
+  MacroPlayer player(sink);
+  player.PlayMacro(Slots({{GetParam().code, kPress, 600}, {GetParam().code, kRelease, 0}}), 0, 2,
+                   1);
+  EXPECT_EQ(sink.Lines(), Played({GetParam().press, "wait 600", GetParam().release, "wait 1"},
+                                 "g_iCurAction= 1,start=0,end=2\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, MacroMouseTest,
+                         ::testing::Values(MouseCase{240, "mouse 2 0", "mouse 4 0"},
+                                           MouseCase{241, "mouse 8 0", "mouse 10 0"},
+                                           MouseCase{242, "mouse 20 0", "mouse 40 0"},
+                                           MouseCase{243, "mouse 80 2", "mouse 100 2"},
+                                           MouseCase{244, "mouse 80 1", "mouse 100 1"}));
+
+TEST(MacroPlayer, OtherKindsPressAKeyWithoutWaitingAndOnlyWaitForAMouseCode) {
+  plat::RecordingInputSink sink;
+  MacroPlayer player(sink);
+  player.PlayMacro(Slots({{kA, 0, 40}, {240, 3, 40}, {kB, 7, 0}}), 0, 3, 1);
+  EXPECT_EQ(sink.Lines(),
+            Played({"key 41 1E 0", "wait 40", "key 42 30 0"}, "g_iCurAction= 2,start=0,end=3\n"));
+}
+
+}  // namespace
