@@ -1,0 +1,24 @@
+// The Win32 implementation of each platform area, one instance per process.
+// Win32Platform bundles them; each is defined in the file of its area.
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace plat::win32 {
+
+WindowSystem& Windows();
+ThreadSystem& Threads();
+SyncSystem& Sync();
+ProfileFiles& Ini();
+Registry& RegistryAccess();
+InputSink& Input();
+WindowAccess& OtherWindows();
+Shell& ShellOperations();
+ProcessList& Processes();
+PointerSystem& Pointer();
+Libraries& LibraryLoader();
+ProcessServices& Process();
+Clock& SystemClock();
+Trace& DebugTrace();
+
+}  // namespace plat::win32

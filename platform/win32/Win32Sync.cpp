@@ -1,0 +1,53 @@
+// Named mutexes and named shared memory backed by the paging file.
+#include "platform/SyncSystem.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Backends.h"
+
+namespace plat::win32 {
+namespace {
+
+class Win32SyncSystem final : public SyncSystem {
+ public:
+  ObjectHandle CreateNamedMutex(const char* name, bool& alreadyExisted) override {
+    HANDLE mutex = ::CreateMutexA(nullptr, FALSE, name);
+    alreadyExisted = mutex != nullptr && ::GetLastError() == ERROR_ALREADY_EXISTS;
+    return Opaque(mutex);
+  }
+
+  WaitResult WaitForever(ObjectHandle mutex) override {
+    switch (::WaitForSingleObject(Native<HANDLE>(mutex), INFINITE)) {
+      case WAIT_OBJECT_0:
+        return WaitResult::Signalled;
+      case WAIT_ABANDONED:
+        return WaitResult::Abandoned;
+      default:
+        return WaitResult::Failed;
+    }
+  }
+
+  bool ReleaseMutex(ObjectHandle mutex) override {
+    return ::ReleaseMutex(Native<HANDLE>(mutex)) != FALSE;
+  }
+
+  ObjectHandle CreateSharedMapping(const char* name, std::uint32_t size) override {
+    return Opaque(
+        ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size, name));
+  }
+
+  void* MapWholeView(ObjectHandle mapping) override {
+    return ::MapViewOfFile(Native<HANDLE>(mapping), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0);
+  }
+
+  void Unmap(void* view) override { ::UnmapViewOfFile(view); }
+
+  void Close(ObjectHandle handle) override { ::CloseHandle(Native<HANDLE>(handle)); }
+};
+
+}  // namespace
+
+SyncSystem& Sync() {
+  static Win32SyncSystem sync;
+  return sync;
+}
+
+}  // namespace plat::win32
