@@ -28,4 +28,9 @@ class CallLog {
   std::vector<std::string> lines_;
 };
 
+// Adds the line when there is a log; every fake takes its log as optional.
+inline void LogTo(CallLog* log, std::string line) {
+  if (log != nullptr) log->Add(std::move(line));
+}
+
 }  // namespace plat
