@@ -1,0 +1,69 @@
+// Worker threads of the portable backend: real std::threads, each with its
+// own blocking message queue that exists before Start returns. The stack
+// size is recorded, not enforced.
+//
+// Log lines, one per call, numbers decimal:
+//   StartThread <stackSize>
+//   PostThread <threadId> <message> <wParam> <lParam>
+//   JoinThread
+//   CloseThread
+//
+// A thread's queue closes when its entry function returns; posts to it then
+// fail. The destructor posts WM_QUIT to every thread still serving its
+// queue and joins them all, so a test that stops early does not hang on a
+// worker that waits for its next message.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/ThreadSystem.h"
+#include "platform/portable/CallLog.h"
+
+namespace plat {
+
+class PortableThreads : public ThreadSystem {
+ public:
+  explicit PortableThreads(CallLog* log = nullptr) : log_(log) {}
+  ~PortableThreads() override;
+  PortableThreads(const PortableThreads&) = delete;
+  PortableThreads& operator=(const PortableThreads&) = delete;
+
+  ThreadInfo Start(void (*entry)(void* argument), void* argument, std::uint32_t stackSize) override;
+  bool PostToThread(std::uint32_t threadId, std::uint32_t message, WParam wParam,
+                    LParam lParam) override;
+  bool GetThreadMessage(ThreadMessage& message) override;
+  void Join(ObjectHandle thread) override;
+  void Close(ObjectHandle thread) override;
+
+  // Test hooks.
+  void FailStarts(bool fail);
+  std::uint32_t StackSizeOf(ObjectHandle thread) const;  // 0 for an unknown handle
+  std::size_t OpenHandles() const;                       // started and not closed
+
+  struct Queue;  // one thread's messages
+
+ private:
+  struct Worker {
+    std::uint32_t id = 0;
+    std::uint32_t stackSize = 0;
+    std::shared_ptr<Queue> queue;
+    std::thread thread;
+  };
+
+  static bool Enqueue(Queue& queue, const ThreadMessage& message);
+
+  CallLog* log_;
+  mutable std::mutex mutex_;
+  std::map<ObjectHandle, Worker> workers_;
+  std::vector<Worker> closedRunning_;  // closed before joined; joined at the end
+  bool failStarts_ = false;
+  ObjectHandle nextHandle_ = 0x30001;
+  std::uint32_t nextId_ = 0x40001;
+};
+
+}  // namespace plat
