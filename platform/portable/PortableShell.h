@@ -1,0 +1,62 @@
+// Shell operations of the portable backend: programs a test registered can
+// be opened, the notification icons shown are kept, file icons are fake
+// handles.
+//
+// Log lines, one per call; numbers decimal, paths and texts as given:
+//   ShellOpen <path>
+//   NotifyIcon <operation> id=<id> flags=<flags> msg=<callbackMessage> window=<window>
+//       icon=<icon> tip=<tip>            (one line; the tip read within its 128 bytes)
+//   SmallFileIcon <path>
+//   DestroyIcon <icon>
+//
+// Paths match as on Windows (WindowsPath.h). Thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Shell.h"
+#include "platform/portable/CallLog.h"
+
+namespace plat {
+
+class PortableShell : public Shell {
+ public:
+  explicit PortableShell(CallLog* log = nullptr) : log_(log) {}
+
+  // True only for a registered program; its callback runs after the log line.
+  bool Open(const char* path) override;
+  // NIM_ADD (0) of a shown icon, NIM_MODIFY (1) or NIM_DELETE (2) of one not
+  // shown, any other operation, and every call while failing, give false.
+  bool NotifyIcon(std::uint32_t operation, const NotifyIconRecord& record) override;
+  IconHandle SmallFileIcon(const char* path) override;  // a new handle for each call
+  void DestroyIcon(IconHandle icon) override;
+
+  // Test hooks.
+  void AddProgram(const std::string& path, std::function<void()> onOpen = nullptr);
+  void FailNotifyIcon(bool fail);
+
+  bool IconShown(WindowHandle window, std::uint32_t id) const;
+  std::size_t OpenIcons() const;  // handed out and not destroyed
+
+ private:
+  struct Program {
+    std::string path;
+    std::function<void()> onOpen;
+  };
+
+  CallLog* log_;
+  mutable std::mutex mutex_;
+  std::vector<Program> programs_;
+  std::set<std::pair<WindowHandle, std::uint32_t>> shown_;
+  std::set<IconHandle> icons_;
+  IconHandle nextIcon_ = 0x80001;
+  bool failNotifyIcon_ = false;
+};
+
+}  // namespace plat
