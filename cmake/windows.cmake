@@ -6,6 +6,8 @@ target_link_libraries(platform_win32 PUBLIC
 
 add_executable(monitor WIN32 ${CMAKE_SOURCE_DIR}/shell/WinMain.cpp)
 target_link_libraries(monitor PRIVATE shell platform_win32)
+target_compile_definitions(monitor PRIVATE
+  MONITOR_VENDOR_ID=${MONITOR_VENDOR_ID} MONITOR_PRODUCT_ID=${MONITOR_PRODUCT_ID})
 target_link_options(monitor PRIVATE -static -static-libgcc -static-libstdc++)
 if(EXISTS ${CMAKE_SOURCE_DIR}/tools/monitor.rc)
   target_sources(monitor PRIVATE ${CMAKE_SOURCE_DIR}/tools/monitor.rc)

@@ -1,0 +1,66 @@
+#include "shell/MonitorApp.h"
+
+#include "shell/AppFolder.h"
+#include "shell/Messages.h"
+#include "shell/MonitorWnd.h"
+
+namespace {
+constexpr std::uint32_t kWsPopup = 0x80000000u;
+}
+
+CMonitorApp::CMonitorApp(plat::Platform& platform, int vendorId, int productId)
+    : platform_(platform) {
+  process_.VendorId = vendorId;
+  process_.ProductId = productId;
+}
+
+CMonitorApp::~CMonitorApp() = default;
+
+bool CMonitorApp::InitInstance() {
+  process_.OpenCustomizerAtStart = OpensCustomizerAtStart(platform_.process.CommandTail());
+
+  bool alreadyExisted = false;
+  instanceMutex_ = platform_.sync.CreateNamedMutex(names::kInstanceMutex, alreadyExisted);
+  if (alreadyExisted) {
+    platform_.sync.Close(instanceMutex_);
+    instanceMutex_ = 0;
+    if (process_.OpenCustomizerAtStart) {
+      const plat::WindowHandle running = platform_.windows.FindByTitle(names::kMonitorTitle);
+      if (running != 0) platform_.windows.Post(running, msg::kCommand, msg::kCommandCustomizer, 0);
+    }
+    return false;
+  }
+
+  platform_.process.CoInitialize();
+  comInitialized_ = true;
+
+  window_ = std::make_unique<CMonitorWnd>(platform_, process_);
+  plat::WindowCreateParams params;
+  params.title = names::kMonitorTitle;
+  params.exStyle = 0;
+  params.style = kWsPopup;
+  params.x = 100;
+  params.y = 100;
+  params.width = 100;
+  params.height = 100;
+  platform_.windows.CreateFrame(*window_, params);
+  // A window whose creation failed has no handle: the framework's loop is then
+  // skipped and the process ends instead of running on without a window.
+  mainWindow_ = window_.get();
+  return true;
+}
+
+int CMonitorApp::ExitInstance() {
+  if (comInitialized_) {
+    platform_.process.CoUninitialize();
+    comInitialized_ = false;
+  }
+  window_.reset();
+  if (instanceMutex_ != 0) {
+    platform_.sync.ReleaseMutex(instanceMutex_);
+    platform_.sync.Close(instanceMutex_);
+    instanceMutex_ = 0;
+  }
+  mainWindow_ = nullptr;
+  return 0;
+}

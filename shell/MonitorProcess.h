@@ -1,0 +1,30 @@
+// Values that live for the whole process and that several threads read.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "platform/Handles.h"
+#include "platform/ThreadSystem.h"
+
+// The monitor's view of the mouse.
+enum DeviceStateValue : std::int32_t {
+  kDeviceNotFound = 0,  // absent since start-up
+  kDeviceConnected = 1,
+  kDeviceRemoved = 2,
+};
+
+struct MonitorProcess {
+  bool OpenCustomizerAtStart = false;
+  std::string AppFolder;
+  plat::ModuleHandle LanguageLibrary = 0;
+  int VendorId = 0;
+  int ProductId = 0;
+  std::atomic<std::int32_t> DeviceState{kDeviceNotFound};
+  plat::ThreadInfo MacroThread;
+  plat::ThreadInfo SettingsThread;
+  // Written by the window thread and SettingsThread, read fresh at each check.
+  std::atomic<std::int32_t> UploadRunning{0};
+  std::atomic<std::int32_t> UploadStopRequested{0};
+};

@@ -1,0 +1,207 @@
+#include "shell/MonitorWnd.h"
+
+#include "pointer/PointerSettings.h"
+#include "profiles/ProfileStore.h"
+#include "shell/AppFolder.h"
+#include "shell/Messages.h"
+
+namespace {
+constexpr std::uint32_t kWsExToolWindow = 0x00000080u;
+constexpr std::uint32_t kWorkerStackSize = 4096;
+}  // namespace
+
+const plat::MessageMapEntry<CMonitorWnd> CMonitorWnd::kMessageMap[13] = {
+    {msg::kCreate, 0, &CMonitorWnd::OnCreate},
+    {msg::kDestroy, 0, &CMonitorWnd::OnDestroy},
+    {msg::kTimer, 0, &CMonitorWnd::OnTimer},
+    {msg::kCopyData, 0, &CMonitorWnd::OnCopyData},
+    {msg::kCustomizerApplyAll, 0, &CMonitorWnd::OnCustomizerApply},
+    {msg::kCustomizerReload, 0, &CMonitorWnd::OnCustomizerReload},
+    {msg::kCustomizerReloadAndApply, 0, &CMonitorWnd::OnCustomizerReloadAndApply},
+    {msg::kCustomizerNotice, 0, &CMonitorWnd::OnCustomizerNotice},
+    {msg::kSystray, 0, &CMonitorWnd::OnSystrayNotify},
+    {msg::kDeviceArrival, 0, &CMonitorWnd::OnDeviceArrival},
+    {msg::kDeviceEvent, 0, &CMonitorWnd::OnDeviceEvent},
+    {msg::kCommand, msg::kCommandCustomizer, &CMonitorWnd::OnCustomizer},
+    {msg::kCommand, msg::kCommandExit, &CMonitorWnd::OnExit},
+};
+
+CMonitorWnd::CMonitorWnd(plat::Platform& platform, MonitorProcess& process)
+    : platform_(platform),
+      process_(process),
+      workingBlock_(std::make_unique<ProfileData>()),
+      sharedBlock_(platform.sync),
+      mouseSettingsKey_(platform.registry),
+      settingsSnapshot_(std::make_unique<ProfileData>()),
+      uploader_(driver_, platform.clock, process.UploadStopRequested),
+      macroPlayer_(platform.input),
+      buttonFunctions_(platform.input, macroPlayer_, *this) {}
+
+CMonitorWnd::~CMonitorWnd() { mouseSettingsKey_.Close(); }
+
+CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
+  if (Default(msg::kCreate, wParam, lParam) == -1) return -1;
+  media_.emplace(platform_.input, platform_.windowAccess, platform_.registry,
+                 static_cast<TimerControl&>(*this), Handle());
+
+  platform_.process.CoInitialize();
+  comInitialized_ = true;
+  platform_.process.InitCommonControls();
+
+  char modulePath[260] = {};
+  const std::size_t length = platform_.process.ModuleFileName(modulePath, sizeof modulePath);
+  process_.AppFolder =
+      length == 0 ? std::string() : AppFolderFromModulePath(std::string(modulePath, length));
+
+  process_.LanguageLibrary = platform_.libraries.Load((process_.AppFolder + "lan.dll").c_str());
+  configPath_ = ConfigFilePath(process_.AppFolder);
+  mouseSettingsKey_.Open(kMouseSettingsPath, kKeyAllAccess);
+  driver_.Load(platform_.libraries, process_.AppFolder);
+
+  ResetProfileData(*workingBlock_);
+  LoadProfiles(*workingBlock_, platform_.ini, process_.AppFolder,
+               [this](ProfileRecord& current) { ReadPointerSettings(current, platform_.registry); });
+  LoadOsdSettings(platform_.ini, process_.AppFolder, osdSettings_);
+
+  bool lockExisted = false;
+  sharedBlockLock_ = platform_.sync.CreateNamedMutex(names::kSharedMutex, lockExisted);
+  if (lockExisted) return -1;
+  sharedBlock_.SetLock(sharedBlockLock_);
+  if (sharedBlock_.CreateSharedBlock()) sharedBlock_.WriteSharedBlock(*workingBlock_);
+
+  process_.MacroThread = platform_.threads.Start(&MacroThreadMain, this, kWorkerStackSize);
+  process_.SettingsThread = platform_.threads.Start(&SettingsThreadMain, this, kWorkerStackSize);
+
+  platform_.windows.SetExStyle(Handle(), kWsExToolWindow);
+
+  const bool present =
+      ConnectDevice(driver_, Handle(), process_.VendorId, process_.ProductId);
+  deviceConnected_ = true;
+  if (present) platform_.windows.SetTimer(Handle(), timer::kGameCheck, timer::kGameCheckMs);
+
+  if (present) {
+    platform_.windows.SetTimer(Handle(), timer::kFirstUpload, timer::kFirstUploadMs);
+    AddTrayIcon();
+    if (process_.OpenCustomizerAtStart) OnCustomizer(0, 0);
+    process_.DeviceState = kDeviceConnected;
+  } else {
+    process_.DeviceState = kDeviceNotFound;
+  }
+  SaveDeviceState(platform_.ini, configPath_, present ? 1 : 0);
+  ApplyPointerSettings();
+  StartCompanions();
+  fullyCreated_ = true;
+  return 0;
+}
+
+CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
+  if (deviceConnected_) {
+    platform_.windows.KillTimer(Handle(), timer::kGameCheck);
+    platform_.windows.KillTimer(Handle(), timer::kFirstUpload);
+  }
+  if (fullyCreated_) {
+    const plat::WindowHandle customizer = FindCustomizer();
+    if (customizer != 0) platform_.windows.Post(customizer, msg::kClose, 0, 0);
+    CloseCompanionWindows();
+  }
+
+  if (process_.UploadRunning == 1) process_.UploadStopRequested = 1;
+  if (process_.SettingsThread.handle != 0) {
+    platform_.threads.PostToThread(process_.SettingsThread.id, msg::kQuit, 0, 0);
+    platform_.threads.Join(process_.SettingsThread.handle);
+    platform_.threads.Close(process_.SettingsThread.handle);
+    process_.SettingsThread = {};
+  }
+
+  if (deviceConnected_) CloseDevice(driver_);
+  deviceConnected_ = false;
+  driver_.Unload();
+
+  // A macro that is playing is asked to stop, so the process ends within one
+  // of its waits instead of after the whole macro.
+  if (process_.MacroThread.handle != 0) {
+    macroPlayer_.RequestStop();
+    platform_.threads.PostToThread(process_.MacroThread.id, msg::kQuit, 0, 0);
+    platform_.threads.Join(process_.MacroThread.handle);
+    platform_.threads.Close(process_.MacroThread.handle);
+    process_.MacroThread = {};
+  }
+
+  if (comInitialized_) {
+    platform_.process.CoUninitialize();
+    comInitialized_ = false;
+  }
+
+  sharedBlock_.CloseSharedBlock();
+  if (sharedBlockLock_ != 0) {
+    platform_.sync.Close(sharedBlockLock_);
+    sharedBlockLock_ = 0;
+  }
+
+  if (trayIconShown_) RemoveTrayIcon();
+
+  if (process_.LanguageLibrary != 0) {
+    platform_.libraries.Free(process_.LanguageLibrary);
+    process_.LanguageLibrary = 0;
+  }
+  fullyCreated_ = false;
+  return Default(msg::kDestroy, wParam, lParam);
+}
+
+CMonitorWnd::LResult CMonitorWnd::OnTimer(WParam id, LParam lParam) {
+  switch (id) {
+    case timer::kGameCheck:
+      CheckGameProfile();
+      break;
+    case timer::kFirstUpload:
+      platform_.windows.KillTimer(Handle(), timer::kFirstUpload);
+      PostToSettingsThread(msg::kUploadEverything);
+      break;
+    case timer::kVolumeRepeat:
+      if (media_) media_->OnVolumeTimer();
+      break;
+    case timer::kComboRepeat:
+      buttonFunctions_.OnComboTimer();
+      break;
+    default:
+      break;
+  }
+  return Default(msg::kTimer, id, lParam);
+}
+
+CMonitorWnd::LResult CMonitorWnd::OnExit(WParam, LParam) {
+  platform_.windows.Post(Handle(), msg::kClose, 0, 0);
+  return 0;
+}
+
+void CMonitorWnd::StartTimer(std::uintptr_t id, std::uint32_t ms) {
+  platform_.windows.SetTimer(Handle(), id, ms);
+}
+
+void CMonitorWnd::StopTimer(std::uintptr_t id) { platform_.windows.KillTimer(Handle(), id); }
+
+void CMonitorWnd::ApplyPointerSettings() {
+  ProfileRecord* current = CurrentProfileRecord(*workingBlock_);
+  if (current == nullptr) return;
+  // The apply talks to the system and may take a while; it works on a copy
+  // and only the one field it may change is written back under the lock.
+  auto record = std::make_unique<ProfileRecord>(*current);
+  ::ApplyPointerSettings(*record, mouseSettingsKey_, platform_.pointer);
+  std::lock_guard<std::mutex> lock(workingBlockMutex_);
+  current->Acceleration = record->Acceleration;
+}
+
+bool CMonitorWnd::PostToSettingsThread(std::uintptr_t request) {
+  return platform_.threads.PostToThread(process_.SettingsThread.id, msg::kUploadRequest, request,
+                                        0);
+}
+
+bool CMonitorWnd::PostPlayRequest() {
+  return platform_.threads.PostToThread(process_.MacroThread.id, msg::kPlayMacro, 0, 0);
+}
+
+plat::WindowHandle CMonitorWnd::FindCustomizer() {
+  return platform_.windows.FindByTitle(names::kCustomizerTitle);
+}
+
+plat::WindowHandle CMonitorWnd::FindOsd() { return platform_.windows.FindByTitle(names::kOsdTitle); }

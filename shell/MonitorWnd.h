@@ -1,0 +1,124 @@
+// The hidden monitor window. Its thread receives everything that drives the
+// program: device messages, customizer notices, timers and tray clicks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "device/DriverLibrary.h"
+#include "device/SettingsUpload.h"
+#include "input/ButtonFunctions.h"
+#include "input/MacroPlayer.h"
+#include "input/MediaControl.h"
+#include "input/TimerControl.h"
+#include "platform/Framework.h"
+#include "platform/Platform.h"
+#include "pointer/RegistryKey.h"
+#include "profiles/Config.h"
+#include "profiles/ProfileData.h"
+#include "shell/MonitorProcess.h"
+#include "shell/SharedBlock.h"
+
+class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl {
+ public:
+  using LResult = plat::LResult;
+  using WParam = plat::WParam;
+  using LParam = plat::LParam;
+
+  CMonitorWnd(plat::Platform& platform, MonitorProcess& process);
+  ~CMonitorWnd() override;
+  CMonitorWnd(const CMonitorWnd&) = delete;
+  CMonitorWnd& operator=(const CMonitorWnd&) = delete;
+
+  static const plat::MessageMapEntry<CMonitorWnd> kMessageMap[13];
+
+  // Message handlers.
+  LResult OnCreate(WParam wParam, LParam lParam);
+  LResult OnDestroy(WParam wParam, LParam lParam);
+  LResult OnTimer(WParam id, LParam lParam);
+  LResult OnCopyData(WParam sender, LParam data);
+  LResult OnCustomizerApply(WParam wParam, LParam lParam);
+  LResult OnCustomizerReload(WParam wParam, LParam lParam);
+  LResult OnCustomizerReloadAndApply(WParam wParam, LParam lParam);
+  LResult OnCustomizerNotice(WParam wParam, LParam lParam);
+  LResult OnSystrayNotify(WParam wParam, LParam mouseMessage);
+  LResult OnDeviceArrival(WParam kind, LParam lParam);
+  LResult OnDeviceEvent(WParam eventClass, LParam argument);
+  LResult OnCustomizer(WParam wParam, LParam lParam);
+  LResult OnExit(WParam wParam, LParam lParam);
+
+  // Device events.
+  void DispatchDeviceEvent(std::uint32_t code);
+  void SwitchProfile(int index);
+  void ApplyMouseChange(std::uint32_t eventClass, std::uint32_t value);
+  void RunButtonProgram(int button);
+
+  // Companion programs.
+  void OnApplyAllSetting(int origin);
+  void StartCompanions();
+  void CloseCompanionWindows();
+  void WriteCpiNotice();
+  void ShowProfileNotice();
+
+  // Tray icon and game switching.
+  void AddTrayIcon();
+  void RemoveTrayIcon();
+  void CheckGameProfile();
+
+  void ApplyPointerSettings();
+
+  const ProfileData& WorkingBlock() const { return *workingBlock_; }
+  const OsdSettings& Osd() const { return osdSettings_; }
+
+ private:
+  // TimerControl, for the button and media functions.
+  void StartTimer(std::uintptr_t id, std::uint32_t ms) override;
+  void StopTimer(std::uintptr_t id) override;
+
+  void Arrival();
+  void Removal();
+  void ShowMenu();
+  bool PostToSettingsThread(std::uintptr_t request);
+  bool PostPlayRequest();
+  plat::WindowHandle FindCustomizer();
+  plat::WindowHandle FindOsd();
+  std::string CompanionPath(const char* relative) const;
+  void WriteOsdMessage(const std::string& text);
+
+  static void MacroThreadMain(void* window);
+  static void SettingsThreadMain(void* window);
+  void ServeMacroRequests();
+  void ServeSettingsRequests();
+  void CarryOutUploadRequest(std::uintptr_t request);
+  void SnapshotWorkingBlock();
+
+  plat::Platform& platform_;
+  MonitorProcess& process_;
+
+  std::string configPath_;
+  // The block lives on the heap: it is 42 KB and the worker threads read a
+  // snapshot of it, taken under workingBlockMutex_.
+  std::unique_ptr<ProfileData> workingBlock_;
+  std::mutex workingBlockMutex_;
+  OsdSettings osdSettings_{};
+  SharedBlock sharedBlock_;
+  plat::ObjectHandle sharedBlockLock_ = 0;
+  RegistryKey mouseSettingsKey_;
+
+  DriverLibrary driver_;
+  std::unique_ptr<ProfileData> settingsSnapshot_;
+  SettingsUploader uploader_;
+  MacroPlayer macroPlayer_;
+  ButtonFunctions buttonFunctions_;
+  std::optional<MediaControl> media_;
+
+  // What start-up reached, so that shutdown undoes only that.
+  bool comInitialized_ = false;
+  bool deviceConnected_ = false;
+  bool fullyCreated_ = false;
+  plat::IconHandle trayIcon_ = 0;
+  bool trayIconShown_ = false;
+};
