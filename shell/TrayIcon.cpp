@@ -35,7 +35,9 @@ void CMonitorWnd::AddTrayIcon() {
 
   char tip[kTextBufferSize] = {};
   platform_.libraries.LoadString(process_.LanguageLibrary, kTextTooltip, tip, sizeof tip);
-  std::strncpy(record.tip, tip, sizeof record.tip - 1);  // at most 127 characters
+  const std::size_t tipLength = strnlen(tip, sizeof record.tip - 1);  // at most 127 characters
+  std::memcpy(record.tip, tip, tipLength);
+  record.tip[tipLength] = '\0';
 
   platform_.shell.NotifyIcon(kNimAdd, record);
   trayIconShown_ = true;
