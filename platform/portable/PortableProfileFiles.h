@@ -1,0 +1,79 @@
+// The INI profile-file functions on real files through C stdio, for builds
+// without Windows. Each call reads the whole file from disk; nothing is cached.
+//
+// Reading follows the system functions:
+// - Lines end at CR, LF or CRLF; a last line without a line break counts.
+//   Blanks (space, tab, VT, FF and ^Z) are trimmed around lines, names and
+//   values, and around the section and key names asked for.
+// - "[name]": a line that, trimmed, starts with '[' and holds a ']' opens a
+//   section; its name is everything between the '[' and the last ']', taken
+//   as it stands (so "[ Setting ]" is not "Setting"). Lines before the first
+//   header form a section with the empty name.
+// - Every other non-blank line is an entry "name=value" split at its first
+//   '='. A line without '=' is a name with no value: asking for it gives the
+//   default, and it hides a later key of that name. ';' and '#' have no
+//   meaning of their own: a comment line is an entry whose name no real key
+//   has (";x=1" is found by the key ";x", as by the system functions).
+// - Section and key names match without regard to ASCII case.
+// - Only the first section of a name is searched; a later section of the same
+//   name is never read. The first of repeated keys wins.
+// - GetString strips one pair of matching surrounding '"' or '\'' from the
+//   value, and from the default too, whose trailing spaces are removed first
+//   (its first character is always kept). An empty key name gives the default.
+//   A value longer than the buffer is cut to size - 1 characters, and the
+//   result is then that length. Like the system function, when the quoted
+//   value without its opening quote is exactly `size` characters long, the
+//   closing quote is cut by the buffer and one more character is removed.
+// - GetInt reads up to 29 characters of the value and converts them as the
+//   system's Rtl conversion does: leading characters up to ' ' skipped, an
+//   optional '+' or '-', then base 16 after "0x", 8 after "0o", 2 after "0b"
+//   (lower-case prefixes only), else base 10; digits up to the first other
+//   character; overflow wraps modulo 2^32. An absent key and an empty value
+//   (also "" in quotes) give the default.
+// - GetStruct decodes the value as it stands in the file (no quotes
+//   stripped, no length cut).
+// - A missing or unreadable file reads as an empty one.
+//
+// Writing keeps every other byte of the file as it was:
+// - an existing key (the first in the first section of that name) has its
+//   value replaced in place: the key, the '=' and the blanks after it and the
+//   line break stay; a key line without '=' gets "=value";
+// - a missing key is added after the last non-blank line of the section;
+// - a missing section is added at the end of the file as "[section]" and the
+//   key, after a line break if the file does not end in one;
+// - a missing file is created; the lines written end in CRLF.
+//
+// Deliberate differences from the system functions:
+// - Case is folded for ASCII letters only, not for other ANSI letters.
+// - The file is read as 8-bit text as it stands: no byte-order marks and no
+//   UTF-16 files. A NUL byte ends the name or value it is in.
+// - A NULL section or key (the name lists) is not supported and gives the
+//   default; WriteString with a NULL argument (deleting) writes nothing.
+// - A default is treated as above even where the system copies it unchanged
+//   (a path whose folder is missing).
+// - GetStruct rejects a value of 2 * size + 3 digits, and leaves the buffer
+//   untouched on a wrong checksum (the system may fill it before checking).
+// - WriteString edits the file text; a writer that rebuilds the file from its
+//   parsed entries (as the Wine implementation does) gives the same values
+//   when read back but not the same bytes.
+// - Paths are Windows paths: a backslash is taken as a folder separator.
+#pragma once
+
+#include "platform/ProfileFiles.h"
+
+namespace plat {
+
+class PortableProfileFiles : public ProfileFiles {
+ public:
+  std::uint32_t GetString(const char* path, const char* section, const char* key,
+                          const char* fallback, char* buffer, std::uint32_t size) override;
+  std::int32_t GetInt(const char* path, const char* section, const char* key,
+                      std::int32_t fallback) override;
+  bool GetStruct(const char* path, const char* section, const char* key, void* buffer,
+                 std::uint32_t size) override;
+  bool WriteString(const char* path, const char* section, const char* key,
+                   const char* value) override;
+  bool CanOpenForReading(const char* path) override;
+};
+
+}  // namespace plat
