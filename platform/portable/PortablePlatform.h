@@ -1,0 +1,65 @@
+// The whole portable world in one object: every fake of the backend, sharing
+// one virtual clock and one call log, and the plat::Platform that bundles
+// them for the code under test.
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/portable/CallLog.h"
+#include "platform/portable/FakeWindowTree.h"
+#include "platform/portable/LoggedProfileFiles.h"
+#include "platform/portable/MemoryRegistry.h"
+#include "platform/portable/PortableLibraries.h"
+#include "platform/portable/PortableProcessList.h"
+#include "platform/portable/PortableProcessServices.h"
+#include "platform/portable/PortableProfileFiles.h"
+#include "platform/portable/PortableShell.h"
+#include "platform/portable/PortableSync.h"
+#include "platform/portable/PortableThreads.h"
+#include "platform/portable/PortableWindowSystem.h"
+#include "platform/portable/RecordingInputSink.h"
+#include "platform/portable/RecordingPointerSystem.h"
+#include "platform/portable/RecordingTrace.h"
+#include "platform/portable/VirtualClock.h"
+
+namespace plat {
+
+class PortablePlatform {
+ public:
+  PortablePlatform()
+      : clock(&log),
+        trace(&log),
+        windows(clock, &log),
+        threads(&log),
+        sync(&log),
+        ini(&log),
+        registry(&log),
+        shell(&log),
+        processes(&log),
+        pointer(&log),
+        libraries(&log),
+        process(&log),
+        platform{windows, threads, sync,      ini,       registry, input,   windowAccess,
+                 shell,   processes, pointer, libraries, process,  clock,   trace} {}
+  PortablePlatform(const PortablePlatform&) = delete;
+  PortablePlatform& operator=(const PortablePlatform&) = delete;
+
+  CallLog log;
+  VirtualClock clock;
+  RecordingTrace trace;
+  PortableWindowSystem windows;
+  PortableThreads threads;
+  PortableSync sync;
+  LoggedProfileFiles ini;
+  MemoryRegistry registry;
+  RecordingInputSink input;
+  FakeWindowTree windowAccess;
+  PortableShell shell;
+  PortableProcessList processes;
+  RecordingPointerSystem pointer;
+  PortableLibraries libraries;
+  PortableProcessServices process;
+
+  Platform platform;
+};
+
+}  // namespace plat

@@ -1,0 +1,192 @@
+// A monitor running on the portable backend: a fresh program folder on disk,
+// a fake lan.dll and a fake driver library, and the application object.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/portable/PortablePlatform.h"
+#include "shell/Messages.h"
+#include "shell/MonitorApp.h"
+#include "shell/MonitorWnd.h"
+
+namespace monitor_test {
+
+// The driver library's exports, logged as "Driver <name> <arguments>" with
+// the bytes of SetFeature and WriteUSB in hex.
+class FakeDriver {
+ public:
+  explicit FakeDriver(plat::CallLog& log) : log_(log) { current_ = this; }
+  ~FakeDriver() { current_ = nullptr; }
+
+  int present = 1;
+
+  std::map<std::string, void*> Symbols(const std::string& leaveOut = "") const {
+    std::map<std::string, void*> symbols = {
+        {"Set_VIDPID", reinterpret_cast<void*>(&SetIds)},
+        {"Open_DevMonitor", reinterpret_cast<void*>(&OpenMonitor)},
+        {"Open_FeatureDevice", reinterpret_cast<void*>(&OpenFeature)},
+        {"Close_FeatureDevice", reinterpret_cast<void*>(&CloseFeature)},
+        {"Open_ReportDevice", reinterpret_cast<void*>(&OpenReport)},
+        {"Close_ReportDevice", reinterpret_cast<void*>(&CloseReport)},
+        {"SetFeature", reinterpret_cast<void*>(&SetFeature)},
+        {"WriteUSB", reinterpret_cast<void*>(&WriteUsb)},
+        {"GetFeature", reinterpret_cast<void*>(&GetFeature)},
+        {"ReadUSB", reinterpret_cast<void*>(&ReadUsb)},
+        {"Close_DevMonitor", reinterpret_cast<void*>(&CloseMonitor)},
+    };
+    symbols.erase(leaveOut);
+    return symbols;
+  }
+
+ private:
+  static void Log(const std::string& line) {
+    if (current_ != nullptr) current_->log_.Add("Driver " + line);
+  }
+  static std::string Hex(const unsigned char* bytes, int length) {
+    std::string text;
+    char digits[4];
+    for (int i = 0; i < length; ++i) {
+      std::snprintf(digits, sizeof digits, i == 0 ? "%02X" : " %02X", bytes[i]);
+      text += digits;
+    }
+    return text;
+  }
+  static int SetIds(int vendor, int product) {
+    Log("Set_VIDPID " + std::to_string(vendor) + " " + std::to_string(product));
+    return 1;
+  }
+  static int OpenMonitor(void*, unsigned eventMessage, unsigned arrivalMessage) {
+    Log("Open_DevMonitor " + std::to_string(eventMessage) + " " + std::to_string(arrivalMessage));
+    return 1;
+  }
+  static int OpenFeature() { Log("Open_FeatureDevice"); return 1; }
+  static int CloseFeature() { Log("Close_FeatureDevice"); return 1; }
+  static int OpenReport() {
+    Log("Open_ReportDevice");
+    return current_ != nullptr ? current_->present : 0;
+  }
+  static int CloseReport() { Log("Close_ReportDevice"); return 1; }
+  static int SetFeature(unsigned char* bytes, int length) {
+    Log("SetFeature " + Hex(bytes, length));
+    return 1;
+  }
+  static int WriteUsb(unsigned char*, int length) {
+    Log("WriteUSB " + std::to_string(length));
+    return 1;
+  }
+  static int GetFeature(unsigned char*, int) { Log("GetFeature"); return 0; }
+  static int ReadUsb(unsigned char*, int) { Log("ReadUSB"); return 0; }
+  static int CloseMonitor() { Log("Close_DevMonitor"); return 1; }
+
+  plat::CallLog& log_;
+  static inline FakeDriver* current_ = nullptr;
+};
+
+constexpr int kVendorId = 0x04D9;
+constexpr int kProductId = 0xA118;
+
+class MonitorTest : public ::testing::Test {
+ protected:
+  MonitorTest() : driver(world.log) {
+    char pattern[] = "/tmp/monitor-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    folder = std::string(made != nullptr ? made : "/tmp") + "/";
+    world.process.SetModuleFileName(folder + "monitor.exe");
+    world.libraries.AddModule(folder + "lan.dll", {},
+                              {{1002, "Open customizer"}, {1003, "Exit"}, {1004, "Mouse"}});
+  }
+
+  ~MonitorTest() override {
+    if (app && app->Window() != nullptr && app->Window()->Handle() != 0) {
+      world.windows.DestroyFrame(app->Window()->Handle());
+    }
+    if (app) app->ExitInstance();
+    std::system(("rm -rf '" + folder + "'").c_str());
+  }
+
+  void WriteFile(const std::string& relative, const std::string& text) {
+    std::system(("mkdir -p \"$(dirname '" + folder + relative + "')\"").c_str());
+    std::FILE* file = std::fopen((folder + relative).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
+
+  // Starts the monitor as a first instance would.
+  CMonitorWnd& Start() {
+    world.libraries.AddModule(folder + "hiddriver.dll", driver.Symbols(missingExport));
+    app = std::make_unique<CMonitorApp>(world.platform, kVendorId, kProductId);
+    app->InitInstance();
+    return *app->Window();
+  }
+
+  CMonitorWnd& Window() { return *app->Window(); }
+  plat::WindowHandle Handle() { return app->Window()->Handle(); }
+
+  // Posts a message to the monitor window and lets it be handled.
+  void Send(std::uint32_t message, plat::WParam wParam, plat::LParam lParam) {
+    world.windows.Post(Handle(), message, wParam, lParam);
+    world.windows.Pump();
+  }
+
+  // The log lines that start with `prefix`, in order.
+  std::vector<std::string> LinesStartingWith(const std::string& prefix) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : world.log.Lines()) {
+      if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+    }
+    return lines;
+  }
+
+  // Waits (in real time, the worker threads are real) until the log holds a
+  // line equal to `line`.
+  bool WaitForLine(const std::string& line, int timeoutMs = 5000) {
+    for (int waited = 0; waited < timeoutMs; waited += 2) {
+      const auto lines = world.log.Lines();
+      if (std::find(lines.begin(), lines.end(), line) != lines.end()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+
+  std::string ConfigValue(const char* section, const char* key) {
+    char value[256] = {};
+    world.ini.GetString((folder + "config.ini").c_str(), section, key, "<absent>", value,
+                        sizeof value);
+    return value;
+  }
+
+  plat::PortablePlatform world;
+  FakeDriver driver;
+  std::string missingExport;  // an export the driver library lacks
+  std::string folder;
+  std::unique_ptr<CMonitorApp> app;
+};
+
+// Compares two sequences line by line and names the first row that differs.
+inline void ExpectSequence(const std::vector<std::string>& actual,
+                           const std::vector<std::string>& expected) {
+  const std::size_t rows = std::max(actual.size(), expected.size());
+  for (std::size_t i = 0; i < rows; ++i) {
+    const std::string got = i < actual.size() ? actual[i] : "<missing>";
+    const std::string want = i < expected.size() ? expected[i] : "<none>";
+    if (got != want) {
+      ADD_FAILURE() << "row " << i << ": got \"" << got << "\", expected \"" << want << "\"";
+      return;
+    }
+  }
+}
+
+}  // namespace monitor_test
