@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
             "UnknownKeyCode", 0x0232, {"key 10 2A 0", "wait 1"}, {}, {"wait 1", "key 10 2A 2"}},
         // Sent as the generic Shift; a modifier as main key never repeats.
         ComboCase{"LeftShiftAsMainKey", 0x00E1, {"key 10 2A 0"}, {}, {"key 10 2A 2"}},
+        ComboCase{"RightAltAsMainKey", 0x00E6, {"key 12 38 0"}, {}, {"key 12 38 2"}},
         ComboCase{"RightGuiAsMainKey", 0x00E7, {"key 5C 5C 0"}, {}, {"key 5C 5C 2"}},
         // Bits 5-7 of byte 1 and bytes 2-3 are not read.
         ComboCase{"UnreadBitsIgnored",
