@@ -19,7 +19,8 @@ class SettingsUploader {
 
   // The whole sequence. force 1 sends the button data of all four profiles,
   // force 0 only of the pending ones. 0 when stopped early, else the result
-  // of the last command (the active profile).
+  // of the last command (the active profile). The block is read throughout,
+  // so the caller passes a copy that nothing replaces meanwhile.
   int UploadAll(const ProfileData& block, int force);
 
   // Command 2 alone; the result of SetFeature.
