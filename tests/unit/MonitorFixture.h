@@ -138,13 +138,25 @@ class MonitorTest : public ::testing::Test {
   // Posts a message to the monitor window and lets it be handled.
   void Send(std::uint32_t message, plat::WParam wParam, plat::LParam lParam) {
     world.windows.Post(Handle(), message, wParam, lParam);
+    sentLines_.push_back("Post \"QMX Driver Monitor\" " + std::to_string(message) + " " +
+                         std::to_string(wParam) + " " + std::to_string(lParam));
     world.windows.Pump();
+  }
+
+  // The call log without the posts that Send made on the test's behalf.
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines = world.log.Lines();
+    for (const std::string& sent : sentLines_) {
+      const auto found = std::find(lines.begin(), lines.end(), sent);
+      if (found != lines.end()) lines.erase(found);
+    }
+    return lines;
   }
 
   // The log lines that start with `prefix`, in order.
   std::vector<std::string> LinesStartingWith(const std::string& prefix) const {
     std::vector<std::string> lines;
-    for (const std::string& line : world.log.Lines()) {
+    for (const std::string& line : Lines()) {
       if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
     }
     return lines;
@@ -169,6 +181,7 @@ class MonitorTest : public ::testing::Test {
   }
 
   plat::PortablePlatform world;
+  std::vector<std::string> sentLines_;
   FakeDriver driver;
   std::string missingExport;  // an export the driver library lacks
   std::string folder;

@@ -1,0 +1,259 @@
+// Device events and the customizer's notices, through the monitor window's
+// message map on the portable backend.
+#include <cstring>
+#include <random>
+
+#include "profiles/Config.h"
+#include "profiles/StructEncoding.h"
+#include "tests/unit/MonitorFixture.h"
+
+namespace monitor_test {
+namespace {
+
+class EventsTest : public MonitorTest {
+ protected:
+  void SetUp() override {
+    OsdSettings osd{};
+    osd.ShowProfileOsd = 1;
+    osd.ShowMacroOsd = 1;
+    osd.ShowCpiOsd = 1;
+    osd.OsdValueHigh = 0x12345;
+    osd.OsdValueLow = 0x6789A;
+    WriteFile("config.ini", "[Setting]\r\nCurrentProfile=0\r\n[OSDSetting]\r\nconfig=" +
+                                EncodeStruct(&osd, sizeof osd) + "\r\n");
+    customizer = world.windows.AddForeignWindow(names::kCustomizerTitle);
+    osdWindow = world.windows.AddForeignWindow(names::kOsdTitle);
+    Start();
+    world.windows.AdvanceTime(200);
+    ASSERT_TRUE(WaitForLine("Driver SetFeature 02 01 00 00 00 00 00 FC"));
+    world.log.Clear();
+  }
+
+  // The block as the customizer would leave it in the shared section, taken
+  // over by the monitor on 1226.
+  void Customize(const std::function<void(ProfileData&)>& change) {
+    plat::MappingBlock section = world.sync.MappingBytes(names::kSharedSection);
+    ASSERT_EQ(section.size, sizeof(ProfileData));
+    auto block = std::make_unique<ProfileData>();
+    std::memcpy(block.get(), section.data, sizeof(ProfileData));
+    change(*block);
+    std::memcpy(section.data, block.get(), sizeof(ProfileData));
+    Send(msg::kCustomizerReload, 0, 0);
+    world.log.Clear();
+  }
+
+  void Event(std::uint32_t eventClass, std::uint32_t argument) {
+    Send(msg::kDeviceEvent, eventClass, static_cast<plat::LParam>(argument));
+  }
+
+  std::vector<plat::ReceivedMessage> Received(plat::WindowHandle window) {
+    return world.windows.ReceivedBy(window);
+  }
+  std::int32_t SectionCurrentProfile() {
+    std::int32_t value;
+    std::memcpy(&value, world.sync.MappingBytes(names::kSharedSection).data, sizeof value);
+    return value;
+  }
+
+  const ProfileRecord& Current() { return Window().WorkingBlock().Profiles[0]; }
+
+  plat::WindowHandle customizer = 0;
+  plat::WindowHandle osdWindow = 0;
+};
+
+TEST_F(EventsTest, ArrivalWhileConnectedAndRemovalWhileRemovedDoNothing) {
+  Send(msg::kDeviceArrival, 1, 0);
+  EXPECT_TRUE(LinesStartingWith("Sleep").empty());
+  EXPECT_TRUE(LinesStartingWith("Driver").empty());
+  Send(msg::kDeviceArrival, 0, 0);
+  EXPECT_EQ(app->Process().DeviceState, kDeviceRemoved);
+  world.log.Clear();
+  Send(msg::kDeviceArrival, 0, 0);
+  Send(msg::kDeviceArrival, 7, 0);  // neither
+  EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(EventsTest, RemovalThenArrivalRunTheirSequences) {
+  Send(msg::kDeviceArrival, 0, 0);
+  ExpectSequence(Lines(), {
+      "Driver Close_FeatureDevice",
+      "Driver Close_ReportDevice",
+      "NotifyIcon 2 id=102 flags=0 msg=1036 window=" + std::to_string(Handle()) + " icon=0 tip=",
+      "DestroyIcon 524289",
+      "KillTimer 500",
+      "WriteProfileString Setting Device 0",
+      "FindByTitle \"QMX Driver Option\"",
+      "Post \"QMX Driver Option\" 16 0 0",
+  });
+  world.log.Clear();
+  Send(msg::kDeviceArrival, 1, 0);
+  const auto lines = Lines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "Sleep 1000");
+  EXPECT_EQ(lines[1], "Driver Open_FeatureDevice");
+  EXPECT_EQ(lines[2], "Driver Open_ReportDevice");
+  EXPECT_EQ(lines[3],
+            "PostThread " + std::to_string(app->Process().SettingsThread.id) + " 1649 2 0");
+  EXPECT_EQ(LinesStartingWith("WriteProfileString"),
+            std::vector<std::string>{"WriteProfileString Setting Device 1"});
+  EXPECT_EQ(LinesStartingWith("SetTimer"), std::vector<std::string>{"SetTimer 500 2000"});
+  EXPECT_EQ(app->Process().DeviceState, kDeviceConnected);
+  for (std::int32_t flag : Window().WorkingBlock().PendingUpload) ASSERT_EQ(flag, 1);
+  EXPECT_TRUE(world.shell.IconShown(Handle(), 102));
+}
+
+TEST_F(EventsTest, ProfileSwitchFromTheMouseReachesEveryone) {
+  Event(0x7003, 2);  // the class's low byte is ignored
+  EXPECT_EQ(Window().WorkingBlock().CurrentProfile, 1);
+  EXPECT_EQ(SectionCurrentProfile(), 1);
+  ASSERT_EQ(Received(customizer).size(), 1u);
+  EXPECT_EQ(Received(customizer)[0].message, msg::kProfileChanged);
+  ASSERT_GE(Received(osdWindow).size(), 1u);
+  EXPECT_EQ(Received(osdWindow)[0].message, msg::kOsdShow);
+  EXPECT_EQ(Received(osdWindow)[0].wParam, 40u);
+  EXPECT_EQ(Received(osdWindow)[0].lParam, 1 << 16);
+  EXPECT_TRUE(WaitForLine("Driver SetFeature 02 02 00 00 00 00 00 FB"));
+  EXPECT_EQ(ConfigValue("Setting", "CurrentProfile"), "0");  // config.ini keeps its value
+  world.log.Clear();
+  Event(0x7000, 6);
+  Event(0x7000, 0);
+  EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(EventsTest, ButtonReleaseGoesToTheButtonFunctionsOnly) {
+  Customize([](ProfileData& block) { block.Profiles[0].MacroKeyInfo[2].FunctionType = 16; });
+  Event(0x4000, 0x0103);
+  EXPECT_TRUE(LinesStartingWith("Trace Show OSD").empty());
+  EXPECT_TRUE(LinesStartingWith("WriteProfileString").empty());
+  Event(0x4000, 0x0003);
+  EXPECT_EQ(LinesStartingWith("Trace Show OSD").size(), 1u);
+  EXPECT_EQ(ConfigValue("MacroOSD", "Number"), "2");
+}
+
+TEST_F(EventsTest, ButtonProgramStartsOnlyOnAPressOfAProgramButton) {
+  Customize([](ProfileData& block) {
+    MacroKeyInfo& record = block.Profiles[0].MacroKeyInfo[4];
+    record.FunctionType = 17;
+    std::memset(record.ProgramPath, 'x', sizeof record.ProgramPath);  // no terminator
+  });
+  Event(0x6005, 0x0100);
+  EXPECT_TRUE(LinesStartingWith("ShellOpen").empty());
+  Event(0x6005, 0);
+  EXPECT_EQ(LinesStartingWith("ShellOpen"),
+            std::vector<std::string>{"ShellOpen " + std::string(260, 'x')});
+}
+
+TEST_F(EventsTest, SensitivityHalvesAreTakenEachOnItsOwn) {
+  const std::int32_t x = Current().Sensitivity_X;
+  Event(0xC000, 0x0A00);
+  EXPECT_EQ(Current().Sensitivity_Y, 10);
+  EXPECT_EQ(Current().Sensitivity_X, x);
+  ASSERT_EQ(Received(customizer).size(), 1u);
+  EXPECT_EQ(Received(customizer)[0].message, msg::kMouseChanged);
+  std::int32_t sectionY;
+  std::memcpy(&sectionY,
+              world.sync.MappingBytes(names::kSharedSection).data + 4 +
+                  offsetof(ProfileRecord, Sensitivity_Y),
+              sizeof sectionY);
+  EXPECT_EQ(sectionY, 10);
+
+  world.log.Clear();
+  Event(0xC000, 0x1515);
+  EXPECT_EQ(Received(customizer).size(), 1u);
+  EXPECT_TRUE(LinesStartingWith("Trace").empty());
+}
+
+TEST_F(EventsTest, ReportIntervalAndCpiLevelAreRecorded) {
+  struct Case {
+    std::uint32_t eventClass, argument;
+    std::int32_t pollingRate, cpiStep;
+  };
+  Customize([](ProfileData& block) {
+    block.Profiles[0].PollingRate = 3;
+    block.Profiles[0].CpiStep = 0;
+    block.Profiles[0].CpiLevel_X[2] = 20;
+  });
+  const Case cases[] = {
+      {0x0500, 4, 1, 0}, {0x0500, 9, 1, 0}, {0x0500, 5, 1, 0},  // 5 has no code: kept
+      {0x0508, 8, 0, 0}, {0x0700, 0, 0, 0}, {0x0700, 9, 0, 0},  {0x0700, 3, 0, 2},
+  };
+  for (const Case& c : cases) {
+    Event(c.eventClass, c.argument);
+    EXPECT_EQ(Current().PollingRate, c.pollingRate) << c.eventClass << " " << c.argument;
+    EXPECT_EQ(Current().CpiStep, c.cpiStep) << c.eventClass << " " << c.argument;
+  }
+  EXPECT_EQ(ConfigValue("OSDData", "Message"), "CPI: 1800");
+  const auto toOsd = Received(osdWindow);
+  ASSERT_FALSE(toOsd.empty());
+  EXPECT_EQ(toOsd.back().message, msg::kOsdShow);
+  EXPECT_EQ(toOsd.back().wParam, 50u);
+  // 4, 5 and 8 for the rate and 3 for the level count as changes.
+  EXPECT_EQ(Received(customizer).size(), 4u);
+}
+
+TEST_F(EventsTest, TiltAndMediaArgumentsOutsideTheirRangesDoNothing) {
+  const auto before = world.windowAccess.Calls().size();
+  for (std::uint32_t argument : {0u, 2u, 254u}) Event(0x1000, argument);
+  for (std::uint32_t code : {31u, 40u}) Event(0xF000, code);
+  EXPECT_EQ(world.windowAccess.Calls().size(), before);
+  EXPECT_TRUE(world.input.Lines().empty());
+  Event(0xF000, 37);  // mute
+  EXPECT_FALSE(world.input.Lines().empty());
+}
+
+TEST_F(EventsTest, CustomizerClassOpensTheCustomizerThroughACommand) {
+  world.windows.RemoveWindow(customizer);
+  world.shell.AddProgram(folder + "\\Brellcast.exe");
+  Event(0xA000, 0);
+  EXPECT_EQ(LinesStartingWith("ShellOpen"),
+            std::vector<std::string>{"ShellOpen " + folder + "\\Brellcast.exe"});
+}
+
+TEST_F(EventsTest, ApplyWhileTheMouseIsAbsentAnswersAtOnce) {
+  Send(msg::kDeviceArrival, 0, 0);
+  world.log.Clear();
+  const auto before = Received(customizer).size();
+  Send(msg::kCustomizerApplyAll, 0, 0);
+  EXPECT_TRUE(LinesStartingWith("PostThread").empty());
+  ASSERT_EQ(Received(customizer).size(), before + 1);
+  EXPECT_EQ(Received(customizer).back().message, msg::kApplyDone);
+  EXPECT_EQ(LinesStartingWith("Trace"),
+            std::vector<std::string>{"Trace OnApplyAllSetting  Send Enable OK/Apply Button"});
+  // The OSD program heard of its settings.
+  const auto toOsd = Received(osdWindow);
+  ASSERT_FALSE(toOsd.empty());
+  EXPECT_EQ(toOsd.back().message, msg::kOsdSettingsChanged);
+  EXPECT_EQ(toOsd.back().lParam, static_cast<plat::LParam>(0x2345789A));
+}
+
+TEST_F(EventsTest, ApplyWithTheMouseUploadsThenAnswersFromTheThread) {
+  Customize([](ProfileData& block) { block.PendingUpload[0] = 1; });
+  Send(msg::kCustomizerApplyAll, 0, 0);
+  ASSERT_TRUE(WaitForLine("Trace Thread Send Enable OK/Apply Button"));
+  EXPECT_EQ(LinesStartingWith("Driver SetFeature 0D 01").size(), 1u);  // profile 1's buttons
+  EXPECT_TRUE(LinesStartingWith("Driver SetFeature 0D 02").empty());
+  EXPECT_EQ(Received(customizer).back().message, msg::kApplyDone);
+}
+
+TEST_F(EventsTest, EveryEventCodeStaysInsideTheBlock) {
+  std::mt19937 random(1234);
+  const std::int32_t profiles[] = {-1, 0, 4, 5, 7, -2147483647 - 1};
+  for (int round = 0; round < 3000; ++round) {
+    const std::int32_t current = profiles[random() % 6];
+    const bool arrivalOrRemoval = random() % 8 == 0;
+    Customize([&](ProfileData& block) {
+      block.CurrentProfile = current;
+      if (current >= 0 && current < 5) {
+        ProfileRecord& profile = block.Profiles[current];
+        profile.CpiStep = static_cast<std::int32_t>(random());
+        profile.MacroKeyInfo[random() % 16].FunctionType = static_cast<std::uint8_t>(random());
+      }
+    });
+    const std::uint32_t eventClass = arrivalOrRemoval ? 0x7F00 : random() & 0xFFFF;
+    Event(eventClass, random() & 0xFFFF);
+  }
+  SUCCEED();  // the sanitizer build fails this test on any stray read or write
+}
+
+}  // namespace
+}  // namespace monitor_test
