@@ -104,8 +104,6 @@ class MonitorTest : public ::testing::Test {
     const char* made = mkdtemp(pattern);
     folder = std::string(made != nullptr ? made : "/tmp") + "/";
     world.process.SetModuleFileName(folder + "monitor.exe");
-    world.libraries.AddModule(folder + "lan.dll", {},
-                              {{1002, "Open customizer"}, {1003, "Exit"}, {1004, "Mouse"}});
   }
 
   ~MonitorTest() override {
@@ -127,6 +125,7 @@ class MonitorTest : public ::testing::Test {
   // Starts the monitor as a first instance would.
   CMonitorWnd& Start() {
     world.libraries.AddModule(folder + "hiddriver.dll", driver.Symbols(missingExport));
+    world.libraries.AddModule(folder + "lan.dll", {}, lanTexts);
     app = std::make_unique<CMonitorApp>(world.platform, kVendorId, kProductId);
     app->InitInstance();
     return *app->Window();
@@ -184,6 +183,8 @@ class MonitorTest : public ::testing::Test {
   std::vector<std::string> sentLines_;
   FakeDriver driver;
   std::string missingExport;  // an export the driver library lacks
+  std::map<std::uint32_t, std::string> lanTexts = {
+      {1002, "Open customizer"}, {1003, "Exit"}, {1004, "Mouse"}};
   std::string folder;
   std::unique_ptr<CMonitorApp> app;
 };

@@ -185,6 +185,7 @@ TEST_F(MonitorTest, ASecondStartPostsTheCustomizerCommandOnlyWithArgumentOne) {
 TEST_F(MonitorTest, ASharedLockHeldByAnotherProgramEndsTheProcessCleanly) {
   world.sync.PreCreateMutex(names::kSharedMutex);
   world.libraries.AddModule(folder + "hiddriver.dll", driver.Symbols());
+  world.libraries.AddModule(folder + "lan.dll", {}, lanTexts);
   app = std::make_unique<CMonitorApp>(world.platform, kVendorId, kProductId);
   EXPECT_EQ(app->Run(world.windows), 0);
   // The partly created window undid only what it had done.
