@@ -189,6 +189,14 @@ class MonitorTest : public ::testing::Test {
   std::unique_ptr<CMonitorApp> app;
 };
 
+// The driver's record of command 2, which makes profile `current` active.
+inline std::string ActiveProfileCommand(int current) {
+  char line[64];
+  std::snprintf(line, sizeof line, "Driver SetFeature 02 %02X 00 00 00 00 00 %02X", current + 1,
+                (0xFF - 2 - (current + 1)) & 0xFF);
+  return line;
+}
+
 // Compares two sequences line by line and names the first row that differs.
 inline void ExpectSequence(const std::vector<std::string>& actual,
                            const std::vector<std::string>& expected) {
