@@ -172,6 +172,15 @@ class MonitorTest : public ::testing::Test {
     return false;
   }
 
+  // Waits (in real time) until the condition holds.
+  static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    for (int waited = 0; waited < timeoutMs; waited += 2) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return condition();
+  }
+
   std::string ConfigValue(const char* section, const char* key) {
     char value[256] = {};
     world.ini.GetString((folder + "config.ini").c_str(), section, key, "<absent>", value,

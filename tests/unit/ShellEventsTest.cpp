@@ -112,7 +112,9 @@ TEST_F(EventsTest, ProfileSwitchFromTheMouseReachesEveryone) {
   EXPECT_EQ(Received(osdWindow)[0].message, msg::kOsdShow);
   EXPECT_EQ(Received(osdWindow)[0].wParam, 40u);
   EXPECT_EQ(Received(osdWindow)[0].lParam, 1 << 16);
-  EXPECT_TRUE(WaitForLine("Driver SetFeature 02 02 00 00 00 00 00 FB"));
+  EXPECT_TRUE(WaitForLine(ActiveProfileCommand(1)));
+  // SettingsThread follows the command with the OSD's profile notice.
+  EXPECT_TRUE(WaitUntil([this] { return Received(osdWindow).size() == 2; }));
   EXPECT_EQ(ConfigValue("Setting", "CurrentProfile"), "0");  // config.ini keeps its value
   world.log.Clear();
   Event(0x7000, 6);
