@@ -1,7 +1,6 @@
 #include "platform/portable/MemoryRegistry.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace plat {
 

@@ -1,5 +1,6 @@
 // A registry held in memory: keys by root and path, values by name, both
-// without regard to case, answering Registry the way advapi32 would.
+// without regard to case, answering Registry the way advapi32 would. Each
+// root itself (the empty path) exists from the start.
 #pragma once
 
 #include <cstdint>
