@@ -31,6 +31,8 @@ class FakeDriver {
   ~FakeDriver() { current_ = nullptr; }
 
   int present = 1;
+  // Runs on SettingsThread inside every SetFeature, after it was logged.
+  std::function<void(const unsigned char* bytes)> onSetFeature;
 
   std::map<std::string, void*> Symbols(const std::string& leaveOut = "") const {
     std::map<std::string, void*> symbols = {
@@ -80,6 +82,7 @@ class FakeDriver {
   static int CloseReport() { Log("Close_ReportDevice"); return 1; }
   static int SetFeature(unsigned char* bytes, int length) {
     Log("SetFeature " + Hex(bytes, length));
+    if (current_ != nullptr && current_->onSetFeature) current_->onSetFeature(bytes);
     return 1;
   }
   static int WriteUsb(unsigned char*, int length) {
