@@ -32,7 +32,7 @@ bool SaveMacroOsdInfo(plat::ProfileFiles& files, const std::string& configPath,
   config.WriteInt(ini::kMacroOsdSection, ini::kNumberKey, OsdButtonNumber(button));
   // The field need not hold a terminator: never read past its 20 bytes.
   const std::string name(record->MacroName, strnlen(record->MacroName, sizeof record->MacroName));
-  config.WriteString(ini::kMacroOsdSection, ini::kMacroNameKey, name.c_str());
+  config.WriteString(ini::kMacroOsdSection, ini::kMacroNameKey, AsSingleLineValue(name).c_str());
   return true;
 }
 

@@ -40,3 +40,11 @@ bool IniFile::WriteInt(const char* section, const char* key, std::int32_t value)
 }
 
 const std::string& IniFile::Path() const { return path_; }
+
+std::string AsSingleLineValue(std::string text) {
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = ' ';
+  }
+  return text;
+}

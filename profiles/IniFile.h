@@ -31,3 +31,7 @@ class IniFile {
   plat::ProfileFiles& files_;
   std::string path_;
 };
+
+// A text as one INI value: a line break or other control character in it
+// would start a new line, key or section of the file, so each becomes a blank.
+std::string AsSingleLineValue(std::string text);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "profiles/IniFile.h"
 #include "shell/Messages.h"
 #include "shell/MonitorWnd.h"
 
@@ -98,16 +99,9 @@ void CMonitorWnd::ShowProfileNotice() {
                              static_cast<std::uint32_t>(current) << 16)));
 }
 
-// The text becomes one value of config.ini: line breaks and other control
-// characters would start a new line, key or section there, so they become
-// blanks.
 void CMonitorWnd::WriteOsdMessage(const std::string& text) {
-  std::string value = text;
-  for (char& c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = ' ';
-  }
-  platform_.ini.WriteString(configPath_.c_str(), kOsdDataSection, kOsdMessageKey, value.c_str());
+  platform_.ini.WriteString(configPath_.c_str(), kOsdDataSection, kOsdMessageKey,
+                            AsSingleLineValue(text).c_str());
 }
 
 CMonitorWnd::LResult CMonitorWnd::OnCopyData(WParam, LParam data) {

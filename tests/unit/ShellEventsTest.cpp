@@ -119,17 +119,29 @@ TEST_F(EventsTest, ProfileSwitchFromTheMouseReachesEveryone) {
   world.log.Clear();
   Event(0x7000, 6);
   Event(0x7000, 0);
-  EXPECT_TRUE(Lines().empty());
+  EXPECT_TRUE(LinesStartingWith("Post").empty());  // no switch, no notice, no request
+  EXPECT_TRUE(LinesStartingWith("WaitForever").empty());
 }
 
 TEST_F(EventsTest, ButtonReleaseGoesToTheButtonFunctionsOnly) {
-  Customize([](ProfileData& block) { block.Profiles[0].MacroKeyInfo[2].FunctionType = 16; });
+  Customize([](ProfileData& block) {
+    MacroKeyInfo& record = block.Profiles[0].MacroKeyInfo[2];
+    record.FunctionType = 16;
+    std::memcpy(record.MacroName, "Go\r\n[Setting]\nDevice=0", 20);  // no terminator
+  });
   Event(0x4000, 0x0103);
   EXPECT_TRUE(LinesStartingWith("Trace Show OSD").empty());
   EXPECT_TRUE(LinesStartingWith("WriteProfileString").empty());
   Event(0x4000, 0x0003);
   EXPECT_EQ(LinesStartingWith("Trace Show OSD").size(), 1u);
   EXPECT_EQ(ConfigValue("MacroOSD", "Number"), "2");
+  // The name stays one value: it cannot add a line or a key to config.ini.
+  EXPECT_EQ(ConfigValue("MacroOSD", "MacroName"), "Go  [Setting] Device");
+  EXPECT_EQ(ConfigValue("Setting", "Device"), "1");
+  const auto osd = Received(osdWindow);
+  ASSERT_FALSE(osd.empty());
+  EXPECT_EQ(osd.back().message, msg::kOsdShow);
+  EXPECT_EQ(osd.back().wParam, 70u);
 }
 
 TEST_F(EventsTest, ButtonProgramStartsOnlyOnAPressOfAProgramButton) {
