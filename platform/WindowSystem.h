@@ -29,37 +29,38 @@ class WindowSystem {
   // WM_CREATE answers -1 the window is destroyed again (WM_DESTROY reaches the
   // object) and the result is 0.
   virtual WindowHandle CreateFrame(FrameWindow& window, const WindowCreateParams& params) = 0;
-  virtual void DestroyFrame(WindowHandle window) = 0;                       // DestroyWindow
+  virtual void DestroyFrame(WindowHandle window) = 0;  // DestroyWindow
   virtual LResult DefaultProc(WindowHandle window, std::uint32_t message, WParam wParam,
-                              LParam lParam) = 0;                           // DefWindowProcA
+                              LParam lParam) = 0;  // DefWindowProcA
   // Runs the window thread's message loop until WM_QUIT; the main window's
   // destruction ends it.
   virtual int RunMessageLoop() = 0;
-  virtual void PostQuit(int exitCode) = 0;                                  // PostQuitMessage
+  virtual void PostQuit(int exitCode) = 0;  // PostQuitMessage
 
-  virtual WindowHandle FindByTitle(const char* title) = 0;                  // FindWindowA(NULL, title)
+  virtual WindowHandle FindByTitle(const char* title) = 0;  // FindWindowA(NULL, title)
   virtual bool Post(WindowHandle window, std::uint32_t message, WParam wParam,
-                    LParam lParam) = 0;                                     // PostMessageA
+                    LParam lParam) = 0;  // PostMessageA
   virtual bool SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t ms) = 0;
   virtual bool KillTimer(WindowHandle window, std::uintptr_t id) = 0;
-  virtual void SetExStyle(WindowHandle window, std::uint32_t exStyle) = 0;  // SetWindowLongA GWL_EXSTYLE
+  virtual void SetExStyle(WindowHandle window,
+                          std::uint32_t exStyle) = 0;  // SetWindowLongA GWL_EXSTYLE
 
   virtual bool IsIconic(WindowHandle window) = 0;
   virtual void ShowWindow(WindowHandle window, int command) = 0;
-  virtual void SetForeground(WindowHandle window) = 0;                      // SetForegroundWindow
-  virtual void SetActive(WindowHandle window) = 0;                          // SetActiveWindow
-  virtual WindowHandle LastActivePopup(WindowHandle window) = 0;            // GetLastActivePopup
-  virtual WindowHandle Foreground() = 0;                                    // GetForegroundWindow
-  virtual std::uint32_t ProcessIdOf(WindowHandle window) = 0;               // GetWindowThreadProcessId
-  virtual bool CursorPos(Point& point) = 0;                                 // GetCursorPos
+  virtual void SetForeground(WindowHandle window) = 0;            // SetForegroundWindow
+  virtual void SetActive(WindowHandle window) = 0;                // SetActiveWindow
+  virtual WindowHandle LastActivePopup(WindowHandle window) = 0;  // GetLastActivePopup
+  virtual WindowHandle Foreground() = 0;                          // GetForegroundWindow
+  virtual std::uint32_t ProcessIdOf(WindowHandle window) = 0;     // GetWindowThreadProcessId
+  virtual bool CursorPos(Point& point) = 0;                       // GetCursorPos
 
   virtual MenuHandle CreatePopupMenu() = 0;
   virtual bool AppendMenu(MenuHandle menu, std::uint32_t flags, std::uintptr_t id,
-                          const char* text) = 0;                            // AppendMenuA
+                          const char* text) = 0;                                // AppendMenuA
   virtual bool SetMenuDefaultItem(MenuHandle menu, std::uint32_t command) = 0;  // by command
   // TrackPopupMenu(menu, flags, x, y, 0, owner, NULL): returns when the menu closes.
-  virtual bool TrackPopupMenu(MenuHandle menu, std::uint32_t flags, std::int32_t x,
-                              std::int32_t y, WindowHandle owner) = 0;
+  virtual bool TrackPopupMenu(MenuHandle menu, std::uint32_t flags, std::int32_t x, std::int32_t y,
+                              WindowHandle owner) = 0;
   virtual void DestroyMenu(MenuHandle menu) = 0;
 };
 

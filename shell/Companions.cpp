@@ -94,9 +94,9 @@ void CMonitorWnd::ShowProfileNotice() {
   if (showProfileOsd != 1) return;
   const plat::WindowHandle osd = FindOsd();
   if (osd == 0) return;
-  platform_.windows.Post(osd, msg::kOsdShow, msg::kOsdShowProfile,
-                         static_cast<LParam>(static_cast<std::int32_t>(
-                             static_cast<std::uint32_t>(current) << 16)));
+  platform_.windows.Post(
+      osd, msg::kOsdShow, msg::kOsdShowProfile,
+      static_cast<LParam>(static_cast<std::int32_t>(static_cast<std::uint32_t>(current) << 16)));
 }
 
 void CMonitorWnd::WriteOsdMessage(const std::string& text) {

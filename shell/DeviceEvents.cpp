@@ -36,11 +36,20 @@ bool InRange(std::uint32_t value, std::uint32_t low, std::uint32_t high) {
 // the field keeps its value and the event still counts as a change.
 void StoreReportInterval(ProfileRecord& profile, std::uint32_t intervalMs) {
   switch (intervalMs) {
-    case 8: profile.PollingRate = 0; break;
-    case 4: profile.PollingRate = 1; break;
-    case 2: profile.PollingRate = 2; break;
-    case 1: profile.PollingRate = 3; break;
-    default: break;
+    case 8:
+      profile.PollingRate = 0;
+      break;
+    case 4:
+      profile.PollingRate = 1;
+      break;
+    case 2:
+      profile.PollingRate = 2;
+      break;
+    case 1:
+      profile.PollingRate = 3;
+      break;
+    default:
+      break;
   }
 }
 
@@ -67,12 +76,15 @@ void CMonitorWnd::DispatchDeviceEvent(std::uint32_t code) {
   const ProfileRecord* current = CurrentProfileRecord(*workingBlock_);
 
   if (eventClass == kClassDevice) {
-    if (argument == 1 && process_.DeviceState != kDeviceConnected) Arrival();
-    else if (argument == 2 && process_.DeviceState != kDeviceRemoved) Removal();
+    if (argument == 1 && process_.DeviceState != kDeviceConnected)
+      Arrival();
+    else if (argument == 2 && process_.DeviceState != kDeviceRemoved)
+      Removal();
   } else if (eventClass == kClassTilt) {
     if (current == nullptr) return;
     if (argument == 1) TiltScroll(-1, current->TiltSpeed, platform_.windowAccess, platform_.input);
-    if (argument == 255) TiltScroll(+1, current->TiltSpeed, platform_.windowAccess, platform_.input);
+    if (argument == 255)
+      TiltScroll(+1, current->TiltSpeed, platform_.windowAccess, platform_.input);
   } else if (group == kGroupProfile) {
     if (InRange(argument, 1, 5)) SwitchProfile(static_cast<int>(argument) - 1);
   } else if (eventClass == kClassButtonPress) {
@@ -153,8 +165,8 @@ void CMonitorWnd::ApplyMouseChange(std::uint32_t eventClass, std::uint32_t value
   ProfileRecord* profile = CurrentProfileRecord(*workingBlock_);
   if (profile == nullptr) return;
   const std::uint32_t group = eventClass & 0xFF00u;
-  const bool isSetting = group == kGroupCpi || group == kGroupReportRate ||
-                         eventClass == kClassSensitivity;
+  const bool isSetting =
+      group == kGroupCpi || group == kGroupReportRate || eventClass == kClassSensitivity;
   bool changed = false;
   {
     std::lock_guard<std::mutex> lock(workingBlockMutex_);
@@ -197,8 +209,8 @@ void CMonitorWnd::ApplyMouseChange(std::uint32_t eventClass, std::uint32_t value
     }
   }
   if (eventClass == kClassButtonPress && osdSettings_.ShowMacroOsd == 1) {
-    const bool saved = SaveMacroOsdInfo(platform_.ini, configPath_, *workingBlock_,
-                                        static_cast<int>(value) - 1);
+    const bool saved =
+        SaveMacroOsdInfo(platform_.ini, configPath_, *workingBlock_, static_cast<int>(value) - 1);
     if (saved && osd != 0) platform_.windows.Post(osd, msg::kOsdShow, msg::kOsdShowMacro, 0);
   }
 }
@@ -223,9 +235,9 @@ CMonitorWnd::LResult CMonitorWnd::OnCustomizerApply(WParam, LParam) {
   }
   const plat::WindowHandle osd = FindOsd();
   if (osd != 0) {
-    const std::uint32_t value = ((static_cast<std::uint32_t>(osdSettings_.OsdValueHigh) & 0xFFFFu)
-                                 << 16) |
-                                (static_cast<std::uint32_t>(osdSettings_.OsdValueLow) & 0xFFFFu);
+    const std::uint32_t value =
+        ((static_cast<std::uint32_t>(osdSettings_.OsdValueHigh) & 0xFFFFu) << 16) |
+        (static_cast<std::uint32_t>(osdSettings_.OsdValueLow) & 0xFFFFu);
     platform_.windows.Post(osd, msg::kOsdSettingsChanged, 0,
                            static_cast<LParam>(static_cast<std::int32_t>(value)));
   }

@@ -59,8 +59,9 @@ CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
   driver_.Load(platform_.libraries, process_.AppFolder);
 
   ResetProfileData(*workingBlock_);
-  LoadProfiles(*workingBlock_, platform_.ini, process_.AppFolder,
-               [this](ProfileRecord& current) { ReadPointerSettings(current, platform_.registry); });
+  LoadProfiles(*workingBlock_, platform_.ini, process_.AppFolder, [this](ProfileRecord& current) {
+    ReadPointerSettings(current, platform_.registry);
+  });
   LoadOsdSettings(platform_.ini, process_.AppFolder, osdSettings_);
 
   bool lockExisted = false;
@@ -74,8 +75,7 @@ CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
 
   platform_.windows.SetExStyle(Handle(), kWsExToolWindow);
 
-  const bool present =
-      ConnectDevice(driver_, Handle(), process_.VendorId, process_.ProductId);
+  const bool present = ConnectDevice(driver_, Handle(), process_.VendorId, process_.ProductId);
   deviceConnected_ = true;
   if (present) platform_.windows.SetTimer(Handle(), timer::kGameCheck, timer::kGameCheckMs);
 
@@ -204,4 +204,6 @@ plat::WindowHandle CMonitorWnd::FindCustomizer() {
   return platform_.windows.FindByTitle(names::kCustomizerTitle);
 }
 
-plat::WindowHandle CMonitorWnd::FindOsd() { return platform_.windows.FindByTitle(names::kOsdTitle); }
+plat::WindowHandle CMonitorWnd::FindOsd() {
+  return platform_.windows.FindByTitle(names::kOsdTitle);
+}

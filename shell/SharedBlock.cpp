@@ -15,7 +15,9 @@ bool SharedBlock::WriteSharedBlock(const ProfileData& source) {
   return Copy(Direction::ToSection, const_cast<ProfileData&>(source));
 }
 
-bool SharedBlock::ReadSharedBlock(ProfileData& target) { return Copy(Direction::FromSection, target); }
+bool SharedBlock::ReadSharedBlock(ProfileData& target) {
+  return Copy(Direction::FromSection, target);
+}
 
 // A wait that reports the mutex abandoned (the customizer ended while holding
 // it) still gives us ownership. A write then replaces a block that may be half

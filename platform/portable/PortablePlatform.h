@@ -38,8 +38,8 @@ class PortablePlatform {
         pointer(&log),
         libraries(&log),
         process(&log),
-        platform{windows, threads, sync,      ini,       registry, input,   windowAccess,
-                 shell,   processes, pointer, libraries, process,  clock,   trace} {}
+        platform{windows, threads,   sync,    ini,       registry, input, windowAccess,
+                 shell,   processes, pointer, libraries, process,  clock, trace} {}
   PortablePlatform(const PortablePlatform&) = delete;
   PortablePlatform& operator=(const PortablePlatform&) = delete;
 

@@ -73,13 +73,22 @@ class FakeDriver {
     Log("Open_DevMonitor " + std::to_string(eventMessage) + " " + std::to_string(arrivalMessage));
     return 1;
   }
-  static int OpenFeature() { Log("Open_FeatureDevice"); return 1; }
-  static int CloseFeature() { Log("Close_FeatureDevice"); return 1; }
+  static int OpenFeature() {
+    Log("Open_FeatureDevice");
+    return 1;
+  }
+  static int CloseFeature() {
+    Log("Close_FeatureDevice");
+    return 1;
+  }
   static int OpenReport() {
     Log("Open_ReportDevice");
     return current_ != nullptr ? current_->present : 0;
   }
-  static int CloseReport() { Log("Close_ReportDevice"); return 1; }
+  static int CloseReport() {
+    Log("Close_ReportDevice");
+    return 1;
+  }
   static int SetFeature(unsigned char* bytes, int length) {
     Log("SetFeature " + Hex(bytes, length));
     if (current_ != nullptr && current_->onSetFeature) current_->onSetFeature(bytes);
@@ -89,9 +98,18 @@ class FakeDriver {
     Log("WriteUSB " + std::to_string(length));
     return 1;
   }
-  static int GetFeature(unsigned char*, int) { Log("GetFeature"); return 0; }
-  static int ReadUsb(unsigned char*, int) { Log("ReadUSB"); return 0; }
-  static int CloseMonitor() { Log("Close_DevMonitor"); return 1; }
+  static int GetFeature(unsigned char*, int) {
+    Log("GetFeature");
+    return 0;
+  }
+  static int ReadUsb(unsigned char*, int) {
+    Log("ReadUSB");
+    return 0;
+  }
+  static int CloseMonitor() {
+    Log("Close_DevMonitor");
+    return 1;
+  }
 
   plat::CallLog& log_;
   static inline FakeDriver* current_ = nullptr;

@@ -1,9 +1,9 @@
-#include "profiles/ProfileData.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+
+#include "profiles/ProfileData.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ TEST(ProfileData, MarkAllPendingSetsEveryFlagUpToReservedAndNotBeyond) {
   MarkAllPending(*block);
   EXPECT_EQ(Int32At(*block, 42292), 1);
   EXPECT_EQ(Int32At(*block, 42772), 1);
-  for (std::size_t offset = 42292; offset < 42776; offset += 4) EXPECT_EQ(Int32At(*block, offset), 1);
+  for (std::size_t offset = 42292; offset < 42776; offset += 4)
+    EXPECT_EQ(Int32At(*block, offset), 1);
   EXPECT_EQ(block->Reserved[0], 0x5A);
   EXPECT_EQ(block->MouseColor, 0);
 }

@@ -13,8 +13,8 @@ class CompanionsTest : public MonitorTest {
  protected:
   void StartWith(std::int32_t cpiLevel0, bool present = true) {
     WriteFile("config.ini", "[Setting]\r\nCurrentProfile=0\r\n");
-    WriteFile("config/Default0.gmp", "[Setting]\r\nCpiLevel_X0=" + std::to_string(cpiLevel0) +
-                                         "\r\nCpiStep=1\r\n");
+    WriteFile("config/Default0.gmp",
+              "[Setting]\r\nCpiLevel_X0=" + std::to_string(cpiLevel0) + "\r\nCpiStep=1\r\n");
     OsdSettings osd{};
     osd.ShowCpiOsd = 1;
     WriteFile("config.ini", "[Setting]\r\nCurrentProfile=0\r\n[OSDSetting]\r\nconfig=" +
@@ -51,11 +51,11 @@ TEST_F(CompanionsTest, CustomizerIsOpenedOnceAndThenOnlyBroughtToTheFront) {
   Send(msg::kCommand, msg::kCommandCustomizer, 0);
   EXPECT_EQ(LinesStartingWith("ShellOpen").size(), 1u);
   ExpectSequence(LinesStartingWith("Trace"), {
-      "Trace CMonitorWnd OnCustomizer",
-      "Trace CMonitorWnd OnCustomizer hWnd==NULL",
-      "Trace CMonitorWnd OnCustomizer",
-      "Trace CMonitorWnd OnCustomizer hWnd!=NULL",
-  });
+                                                 "Trace CMonitorWnd OnCustomizer",
+                                                 "Trace CMonitorWnd OnCustomizer hWnd==NULL",
+                                                 "Trace CMonitorWnd OnCustomizer",
+                                                 "Trace CMonitorWnd OnCustomizer hWnd!=NULL",
+                                             });
   const plat::WindowHandle customizer = world.windows.FindByTitle(names::kCustomizerTitle);
   EXPECT_EQ(world.windows.Active(), customizer);
 }
@@ -128,9 +128,9 @@ TEST_F(MonitorTest, TrayTooltipIsCutTo127Characters) {
 TEST_F(CompanionsTest, DoubleClickOnTheIconOpensTheCustomizer) {
   StartWith(8);
   Send(msg::kSystray, 0, msg::kLButtonDblClk);
-  ExpectSequence(LinesStartingWith("Trace"), {"Trace OnSystrayNotify WM_LBUTTONDBLCLK",
-                                              "Trace CMonitorWnd OnCustomizer",
-                                              "Trace CMonitorWnd OnCustomizer hWnd==NULL"});
+  ExpectSequence(LinesStartingWith("Trace"),
+                 {"Trace OnSystrayNotify WM_LBUTTONDBLCLK", "Trace CMonitorWnd OnCustomizer",
+                  "Trace CMonitorWnd OnCustomizer hWnd==NULL"});
   world.log.Clear();
   Send(msg::kSystray, 0, msg::kLButtonDown);
   EXPECT_EQ(world.windows.Active(), Handle());

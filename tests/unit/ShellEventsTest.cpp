@@ -76,15 +76,16 @@ TEST_F(EventsTest, ArrivalWhileConnectedAndRemovalWhileRemovedDoNothing) {
 TEST_F(EventsTest, RemovalThenArrivalRunTheirSequences) {
   Send(msg::kDeviceArrival, 0, 0);
   ExpectSequence(Lines(), {
-      "Driver Close_FeatureDevice",
-      "Driver Close_ReportDevice",
-      "NotifyIcon 2 id=102 flags=0 msg=1036 window=" + std::to_string(Handle()) + " icon=0 tip=",
-      "DestroyIcon 524289",
-      "KillTimer 500",
-      "WriteProfileString Setting Device 0",
-      "FindByTitle \"QMX Driver Option\"",
-      "Post \"QMX Driver Option\" 16 0 0",
-  });
+                              "Driver Close_FeatureDevice",
+                              "Driver Close_ReportDevice",
+                              "NotifyIcon 2 id=102 flags=0 msg=1036 window=" +
+                                  std::to_string(Handle()) + " icon=0 tip=",
+                              "DestroyIcon 524289",
+                              "KillTimer 500",
+                              "WriteProfileString Setting Device 0",
+                              "FindByTitle \"QMX Driver Option\"",
+                              "Post \"QMX Driver Option\" 16 0 0",
+                          });
   world.log.Clear();
   Send(msg::kDeviceArrival, 1, 0);
   const auto lines = Lines();
@@ -189,7 +190,7 @@ TEST_F(EventsTest, ReportIntervalAndCpiLevelAreRecorded) {
   });
   const Case cases[] = {
       {0x0500, 4, 1, 0}, {0x0500, 9, 1, 0}, {0x0500, 5, 1, 0},  // 5 has no code: kept
-      {0x0508, 8, 0, 0}, {0x0700, 0, 0, 0}, {0x0700, 9, 0, 0},  {0x0700, 3, 0, 2},
+      {0x0508, 8, 0, 0}, {0x0700, 0, 0, 0}, {0x0700, 9, 0, 0}, {0x0700, 3, 0, 2},
   };
   for (const Case& c : cases) {
     Event(c.eventClass, c.argument);

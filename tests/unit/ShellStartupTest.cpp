@@ -8,12 +8,31 @@ namespace {
 
 // The lines of the record that name the steps of start-up and shutdown.
 std::vector<std::string> Steps(const std::vector<std::string>& lines) {
-  static const std::vector<std::string> kStepWords = {
-      "CreateMutex",   "CoInitialize",    "CoUninitialize", "CreateFrame",  "InitCommonControls",
-      "LoadLibrary",   "FreeLibrary",     "RegOpenKey",     "RegCloseKey",  "CreateMapping",
-      "Unmap",         "Close",           "StartThread",    "PostThread",   "JoinThread",
-      "SetExStyle",    "Driver",          "SetTimer",       "KillTimer",    "NotifyIcon",
-      "WriteProfileString", "SetDoubleClickTime", "ShellOpen", "ReleaseMutex", "Post"};
+  static const std::vector<std::string> kStepWords = {"CreateMutex",
+                                                      "CoInitialize",
+                                                      "CoUninitialize",
+                                                      "CreateFrame",
+                                                      "InitCommonControls",
+                                                      "LoadLibrary",
+                                                      "FreeLibrary",
+                                                      "RegOpenKey",
+                                                      "RegCloseKey",
+                                                      "CreateMapping",
+                                                      "Unmap",
+                                                      "Close",
+                                                      "StartThread",
+                                                      "PostThread",
+                                                      "JoinThread",
+                                                      "SetExStyle",
+                                                      "Driver",
+                                                      "SetTimer",
+                                                      "KillTimer",
+                                                      "NotifyIcon",
+                                                      "WriteProfileString",
+                                                      "SetDoubleClickTime",
+                                                      "ShellOpen",
+                                                      "ReleaseMutex",
+                                                      "Post"};
   std::vector<std::string> steps;
   for (const std::string& line : lines) {
     const std::string word = line.substr(0, line.find(' '));
@@ -35,40 +54,42 @@ class StartupTest : public MonitorTest {
 
 TEST_F(StartupTest, WithTheMousePresentEveryStepRunsInItsOrder) {
   Start();
-  ExpectSequence(Steps(world.log.Lines()), {
-      "CreateMutex Quillmarch_7214_Gaming_Mouse_Normal_Monitor",
-      "CoInitialize",
-      "CreateFrame \"QMX Driver Monitor\" 0 2147483648 100 100 100 100",
-      "CoInitialize",
-      "InitCommonControls",
-      "LoadLibrary " + folder + "lan.dll",
-      "RegOpenKey HKEY_CURRENT_USER Control Panel\\Mouse",
-      "LoadLibrary " + folder + "hiddriver.dll",
-      // the current profile's pointer fields refreshed from the registry
-      "RegOpenKey HKEY_CURRENT_USER Control Panel\\Mouse",
-      "RegCloseKey HKEY_CURRENT_USER Control Panel\\Mouse",
-      "RegOpenKey HKEY_CURRENT_USER Control Panel\\Desktop",
-      "RegCloseKey HKEY_CURRENT_USER Control Panel\\Desktop",
-      "CreateMutex Quillmarch_7214_Gaming_Mouse_Normal_Mutex_Object",
-      "CreateMapping Quillmarch_7214_Gaming_Mouse_Normal_Share_Data 42796",
-      "ReleaseMutex Quillmarch_7214_Gaming_Mouse_Normal_Mutex_Object",  // the first copy
-      "StartThread 4096",
-      "StartThread 4096",
-      "SetExStyle \"QMX Driver Monitor\" 128",
-      "Driver Set_VIDPID 1241 41240",
-      "Driver Open_DevMonitor 1325 1326",
-      "Driver Open_FeatureDevice",
-      "Driver Open_ReportDevice",
-      "SetTimer 500 2000",
-      "SetTimer 502 200",
-      "NotifyIcon 0 id=102 flags=7 msg=1036 window=" + std::to_string(Handle()) +
-          " icon=524289 tip=Mouse",
-      "WriteProfileString Setting Device 1",
-      "SetDoubleClickTime 0",
-      "ShellOpen " + folder + "\\HalvarOSD.exe",
-      "ShellOpen " + folder + "\\Applets\\Nimbrel.exe",
-      "ShellOpen " + folder + "\\Applets\\Quorvane.EXE",
-  });
+  ExpectSequence(
+      Steps(world.log.Lines()),
+      {
+          "CreateMutex Quillmarch_7214_Gaming_Mouse_Normal_Monitor",
+          "CoInitialize",
+          "CreateFrame \"QMX Driver Monitor\" 0 2147483648 100 100 100 100",
+          "CoInitialize",
+          "InitCommonControls",
+          "LoadLibrary " + folder + "lan.dll",
+          "RegOpenKey HKEY_CURRENT_USER Control Panel\\Mouse",
+          "LoadLibrary " + folder + "hiddriver.dll",
+          // the current profile's pointer fields refreshed from the registry
+          "RegOpenKey HKEY_CURRENT_USER Control Panel\\Mouse",
+          "RegCloseKey HKEY_CURRENT_USER Control Panel\\Mouse",
+          "RegOpenKey HKEY_CURRENT_USER Control Panel\\Desktop",
+          "RegCloseKey HKEY_CURRENT_USER Control Panel\\Desktop",
+          "CreateMutex Quillmarch_7214_Gaming_Mouse_Normal_Mutex_Object",
+          "CreateMapping Quillmarch_7214_Gaming_Mouse_Normal_Share_Data 42796",
+          "ReleaseMutex Quillmarch_7214_Gaming_Mouse_Normal_Mutex_Object",  // the first copy
+          "StartThread 4096",
+          "StartThread 4096",
+          "SetExStyle \"QMX Driver Monitor\" 128",
+          "Driver Set_VIDPID 1241 41240",
+          "Driver Open_DevMonitor 1325 1326",
+          "Driver Open_FeatureDevice",
+          "Driver Open_ReportDevice",
+          "SetTimer 500 2000",
+          "SetTimer 502 200",
+          "NotifyIcon 0 id=102 flags=7 msg=1036 window=" + std::to_string(Handle()) +
+              " icon=524289 tip=Mouse",
+          "WriteProfileString Setting Device 1",
+          "SetDoubleClickTime 0",
+          "ShellOpen " + folder + "\\HalvarOSD.exe",
+          "ShellOpen " + folder + "\\Applets\\Nimbrel.exe",
+          "ShellOpen " + folder + "\\Applets\\Quorvane.EXE",
+      });
   EXPECT_EQ(app->Process().DeviceState, kDeviceConnected);
   EXPECT_EQ(ConfigValue("Setting", "Device"), "1");
   EXPECT_EQ(app->Process().AppFolder, folder);
@@ -81,13 +102,13 @@ TEST_F(StartupTest, WithoutTheMouseThereIsNoIconNoTimerAndNoUpload) {
   const auto steps = Steps(world.log.Lines());
   const std::vector<std::string> tail(steps.end() - 6, steps.end());
   ExpectSequence(tail, {
-      "Driver Open_ReportDevice",
-      "WriteProfileString Setting Device 0",
-      "SetDoubleClickTime 0",
-      "ShellOpen " + folder + "\\HalvarOSD.exe",
-      "ShellOpen " + folder + "\\Applets\\Nimbrel.exe",
-      "ShellOpen " + folder + "\\Applets\\Quorvane.EXE",
-  });
+                           "Driver Open_ReportDevice",
+                           "WriteProfileString Setting Device 0",
+                           "SetDoubleClickTime 0",
+                           "ShellOpen " + folder + "\\HalvarOSD.exe",
+                           "ShellOpen " + folder + "\\Applets\\Nimbrel.exe",
+                           "ShellOpen " + folder + "\\Applets\\Quorvane.EXE",
+                       });
   EXPECT_TRUE(LinesStartingWith("SetTimer").empty());
   EXPECT_TRUE(LinesStartingWith("NotifyIcon").empty());
   // "1" opens the customizer only when the mouse is there at start-up.
@@ -130,30 +151,31 @@ TEST_F(StartupTest, ShutdownUndoesStartUpInItsOrder) {
   const std::string window = std::to_string(Handle());
   Send(msg::kClose, 0, 0);
   app->ExitInstance();
-  ExpectSequence(Steps(world.log.Lines()), {
-      "Post \"QMX Driver Monitor\" 16 0 0",
-      "KillTimer 500",
-      "KillTimer 502",
-      "Post \"QMX Driver Option\" 16 0 0",
-      "PostThread " + settingsThread + " 18 0 0",
-      "JoinThread",
-      "Driver Close_FeatureDevice",
-      "Driver Close_ReportDevice",
-      "Driver Close_DevMonitor",
-      "FreeLibrary " + folder + "hiddriver.dll",
-      "PostThread " + macroThread + " 18 0 0",
-      "JoinThread",
-      "CoUninitialize",
-      "Unmap Quillmarch_7214_Gaming_Mouse_Normal_Share_Data",
-      "Close Quillmarch_7214_Gaming_Mouse_Normal_Share_Data",
-      "Close Quillmarch_7214_Gaming_Mouse_Normal_Mutex_Object",
-      "NotifyIcon 2 id=102 flags=0 msg=1036 window=" + window + " icon=0 tip=",
-      "FreeLibrary " + folder + "lan.dll",
-      "CoUninitialize",
-      "RegCloseKey HKEY_CURRENT_USER Control Panel\\Mouse",
-      "ReleaseMutex Quillmarch_7214_Gaming_Mouse_Normal_Monitor",
-      "Close Quillmarch_7214_Gaming_Mouse_Normal_Monitor",
-  });
+  ExpectSequence(Steps(world.log.Lines()),
+                 {
+                     "Post \"QMX Driver Monitor\" 16 0 0",
+                     "KillTimer 500",
+                     "KillTimer 502",
+                     "Post \"QMX Driver Option\" 16 0 0",
+                     "PostThread " + settingsThread + " 18 0 0",
+                     "JoinThread",
+                     "Driver Close_FeatureDevice",
+                     "Driver Close_ReportDevice",
+                     "Driver Close_DevMonitor",
+                     "FreeLibrary " + folder + "hiddriver.dll",
+                     "PostThread " + macroThread + " 18 0 0",
+                     "JoinThread",
+                     "CoUninitialize",
+                     "Unmap Quillmarch_7214_Gaming_Mouse_Normal_Share_Data",
+                     "Close Quillmarch_7214_Gaming_Mouse_Normal_Share_Data",
+                     "Close Quillmarch_7214_Gaming_Mouse_Normal_Mutex_Object",
+                     "NotifyIcon 2 id=102 flags=0 msg=1036 window=" + window + " icon=0 tip=",
+                     "FreeLibrary " + folder + "lan.dll",
+                     "CoUninitialize",
+                     "RegCloseKey HKEY_CURRENT_USER Control Panel\\Mouse",
+                     "ReleaseMutex Quillmarch_7214_Gaming_Mouse_Normal_Monitor",
+                     "Close Quillmarch_7214_Gaming_Mouse_Normal_Monitor",
+                 });
   EXPECT_FALSE(world.shell.IconShown(std::stoul(window), 102));
 }
 
@@ -162,8 +184,8 @@ TEST_F(MonitorTest, ASecondStartPostsTheCustomizerCommandOnlyWithArgumentOne) {
     const char* commandTail;
     bool posts;
   };
-  for (const Case& c : {Case{"1", true}, Case{"12", true}, Case{"", false}, Case{"2", false},
-                        Case{" 1", false}}) {
+  for (const Case& c :
+       {Case{"1", true}, Case{"12", true}, Case{"", false}, Case{"2", false}, Case{" 1", false}}) {
     plat::PortablePlatform other;
     other.sync.PreCreateMutex(names::kInstanceMutex);
     const plat::WindowHandle running = other.windows.AddForeignWindow(names::kMonitorTitle);
