@@ -1,0 +1,84 @@
+# Shared by ./run and ./test (sourced): the packages a fresh Debian 12 machine
+# lacks, the X server and the Wine prefix the monitor runs in.
+
+REQUIRED_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev g++-mingw-w64-i686-posix
+  wine wine32:i386 xvfb xauth clang libclang-rt-dev python3)
+
+# Installs whatever of REQUIRED_PACKAGES is missing (as root, without
+# questions); does nothing when all are there.
+install_missing_packages() {
+  local missing=() package
+  for package in "${REQUIRED_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages: ${missing[*]} (run as root to install them)" >&2
+    return 1
+  fi
+  echo "Installing ${missing[*]}"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Starts Xvfb on a free display and exports DISPLAY; XVFB_PID is its process.
+start_xvfb() {
+  local display_file
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" 2>/dev/null &
+  XVFB_PID=$!
+  local waited=0
+  while [ ! -s "$display_file" ]; do
+    if ! kill -0 "$XVFB_PID" 2>/dev/null || [ $waited -ge 100 ]; then
+      echo "Xvfb did not start" >&2
+      rm -f "$display_file"
+      return 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  export DISPLAY=":$(head -n1 "$display_file")"
+  rm -f "$display_file"
+}
+
+stop_xvfb() {
+  if [ -n "${XVFB_PID:-}" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=
+  fi
+}
+
+# Points Wine at the given prefix (32-bit, without the Mono and Gecko
+# installers), creates it on first use, and keeps its server running until
+# stop_wine.
+start_wine() {
+  export WINEPREFIX="$1" WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Creating the Wine prefix $WINEPREFIX (takes up to a minute)"
+  fi
+  if ! timeout 300 wineboot -i; then
+    echo "Wine cannot start (wineboot failed)" >&2
+    return 1
+  fi
+  wineserver -p
+}
+
+stop_wine() {
+  if [ -n "${WINEPREFIX:-}" ]; then
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+  fi
+}
+
+# Configures and builds one preset of CMakePresets.json.
+build_preset() {
+  cmake --preset "$1"
+  cmake --build --preset "$1"
+}

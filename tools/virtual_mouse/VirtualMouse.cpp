@@ -1,0 +1,163 @@
+#include "VirtualMouse.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "../common/ModuleFolder.h"
+#include "Controller.h"
+#include "DriverLog.h"
+#include "MailslotName.h"
+
+namespace vmouse {
+namespace {
+
+struct State {
+  HMODULE module = nullptr;
+  std::string folder;
+  bool present = false;
+  bool featureOpen = false;
+  bool reportOpen = false;
+  HWND window = nullptr;
+  UINT eventMessage = 0;
+  UINT arrivalMessage = 0;
+};
+
+CRITICAL_SECTION g_lock;
+State g_state;
+DriverLog g_log;
+Controller g_controller;
+
+class Locked {
+ public:
+  Locked() { EnterCriticalSection(&g_lock); }
+  ~Locked() { LeaveCriticalSection(&g_lock); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+};
+
+std::string Hex(unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+  return text;
+}
+
+int Open(bool& isOpen, const char* name) {
+  Locked locked;
+  isOpen = g_state.present;
+  g_log.Write(std::string(name) + " " + (isOpen ? "1" : "0"));
+  return isOpen ? 1 : 0;
+}
+
+int Close(bool& isOpen, const char* name) {
+  Locked locked;
+  isOpen = false;
+  g_log.Write(name);
+  return 1;
+}
+
+int Write(const bool& isOpen, const char* name, const unsigned char* buffer, int length) {
+  Locked locked;
+  const bool accepted = isOpen && g_state.present && buffer != nullptr && length > 0;
+  g_log.Write(std::string(name) + (accepted ? " " : " refused ") +
+              DriverLog::Bytes(buffer, length));
+  return accepted ? 1 : 0;
+}
+
+void PostToMonitor(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (g_state.window != nullptr) PostMessageA(g_state.window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void Load(HMODULE module) {
+  InitializeCriticalSection(&g_lock);
+  g_state.module = module;
+  g_state.folder = ModuleFolder(module);
+  g_state.present =
+      GetFileAttributesA((g_state.folder + "vmouse_present").c_str()) != INVALID_FILE_ATTRIBUTES;
+  g_log.SetPath(g_state.folder + "vmouse.log");
+}
+
+void Unload() { DeleteCriticalSection(&g_lock); }
+
+int SelectDevice(int vendorId, int productId) {
+  g_log.Write("Set_VIDPID " + Hex(static_cast<unsigned>(vendorId), 4) + " " +
+              Hex(static_cast<unsigned>(productId), 4));
+  return 1;
+}
+
+int OpenMonitor(HWND window, UINT eventMessage, UINT arrivalMessage) {
+  {
+    Locked locked;
+    g_state.window = window;
+    g_state.eventMessage = eventMessage;
+    g_state.arrivalMessage = arrivalMessage;
+  }
+  const bool listening =
+      g_controller.Start(g_state.module, MailslotNameFor(g_state.folder), &HandleCommand);
+  g_log.Write("Open_DevMonitor " +
+              Hex(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window)), 8) + " " +
+              std::to_string(eventMessage) + " " + std::to_string(arrivalMessage) +
+              (listening ? "" : " no-controller"));
+  return 1;
+}
+
+int CloseMonitor() {
+  g_controller.Stop();
+  Locked locked;
+  g_state.window = nullptr;
+  g_log.Write("Close_DevMonitor");
+  return 1;
+}
+
+int OpenFeature() { return Open(g_state.featureOpen, "Open_FeatureDevice"); }
+int CloseFeature() { return Close(g_state.featureOpen, "Close_FeatureDevice"); }
+int OpenReport() { return Open(g_state.reportOpen, "Open_ReportDevice"); }
+int CloseReport() { return Close(g_state.reportOpen, "Close_ReportDevice"); }
+
+int SetFeature(const unsigned char* buffer, int length) {
+  return Write(g_state.featureOpen, "SetFeature", buffer, length);
+}
+
+int WriteReport(const unsigned char* buffer, int length) {
+  return Write(g_state.reportOpen, "WriteUSB", buffer, length);
+}
+
+// The monitor never reads from the mouse; the virtual one has nothing to say.
+int GetFeature(int length) {
+  g_log.Write("GetFeature " + std::to_string(length));
+  return 0;
+}
+
+int ReadReport(int length) {
+  g_log.Write("ReadUSB " + std::to_string(length));
+  return 0;
+}
+
+void HandleCommand(const std::string& command) {
+  std::istringstream words(command);
+  std::string verb;
+  words >> verb;
+  Locked locked;
+  if (verb == "event") {
+    std::string classText, argumentText;
+    words >> classText >> argumentText;
+    const unsigned eventClass = std::strtoul(classText.c_str(), nullptr, 0) & 0xFFFF;
+    const unsigned argument = std::strtoul(argumentText.c_str(), nullptr, 0) & 0xFFFF;
+    g_log.Write("Inject event " + Hex(eventClass, 4) + " " + Hex(argument, 4));
+    PostToMonitor(g_state.eventMessage, eventClass, argument);
+  } else if (verb == "arrive") {
+    g_state.present = true;
+    g_log.Write("Inject arrive");
+    PostToMonitor(g_state.arrivalMessage, 1, 0);
+  } else if (verb == "remove") {
+    g_state.present = false;
+    g_log.Write("Inject remove");
+    PostToMonitor(g_state.arrivalMessage, 0, 0);
+  } else {
+    g_log.Write("Inject unknown " + command);
+  }
+}
+
+}  // namespace vmouse

@@ -1,0 +1,31 @@
+// The mouse that hiddriver.dll pretends to drive. It is plugged in at load
+// time when the file "vmouse_present" lies beside the DLL; the controller
+// plugs and unplugs it later. Writes succeed only while the mouse is plugged
+// in and the device they go through is open; all others are refused.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace vmouse {
+
+void Load(HMODULE module);
+void Unload();
+
+int SelectDevice(int vendorId, int productId);
+int OpenMonitor(HWND window, UINT eventMessage, UINT arrivalMessage);
+int CloseMonitor();
+int OpenFeature();
+int CloseFeature();
+int OpenReport();
+int CloseReport();
+int SetFeature(const unsigned char* buffer, int length);
+int WriteReport(const unsigned char* buffer, int length);
+int GetFeature(int length);
+int ReadReport(int length);
+
+// One controller command: "event <class> <argument>", "arrive" or "remove".
+void HandleCommand(const std::string& command);
+
+}  // namespace vmouse
