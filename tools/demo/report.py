@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Shows what the monitor did since the last call, for ./run: the new lines
+of vmouse.log with the commands to the mouse decoded, the messages the
+companion stand-ins received, and the config.ini entries that changed.
+
+It first waits until the logs have been quiet for a moment (an upload takes
+a few seconds), at most --wait seconds. What was shown is remembered in
+<folder>/.report-state.
+
+Usage: report.py <program folder> [--wait SECONDS]
+"""
+
+import configparser
+import json
+import os
+import sys
+import time
+
+COMMANDS = {
+    1: "start",
+    2: "active profile",
+    3: "report rate",
+    4: "CPI level",
+    12: "settings block",
+    13: "button table",
+    15: "macro",
+}
+
+COMPANION_LOGS = (
+    ("customizer", "Brellcast.log"),
+    ("OSD program", "HalvarOSD.log"),
+    ("CPU applet", os.path.join("Applets", "Nimbrel.log")),
+    ("mail applet", os.path.join("Applets", "Quorvane.log")),
+)
+
+CONFIG_ENTRIES = (
+    ("Setting", "CurrentProfile"),
+    ("Setting", "Device"),
+    ("OSDData", "Message"),
+    ("MacroOSD", "Number"),
+    ("MacroOSD", "MacroName"),
+)
+
+QUIET_SECONDS = 0.8
+
+
+def describe_command(data):
+    code = data[0]
+    name = COMMANDS.get(code, "command %d" % code)
+    if code == 2:
+        detail = "profile %d" % data[1]
+    elif code == 3:
+        detail = "profile %d: every %d ms" % (data[1], data[2])
+    elif code == 4:
+        detail = "profile %d: level %d" % (data[1], data[2])
+    elif code in (12, 13):
+        detail = "profile %d, %d bytes follow" % (data[1], data[2])
+    elif code == 15:
+        detail = "number %d, %d bytes follow" % (data[1], data[2])
+    else:
+        detail = ""
+    checksum = "" if sum(data) % 256 == 0xFF else "  (bad checksum)"
+    return "%-14s %s%s" % (name, detail, checksum)
+
+
+def describe_driver_line(line, start_ms):
+    words = line.split()
+    if len(words) < 2 or not words[0].isdigit():
+        return line
+    offset = "+%5d ms" % (int(words[0]) - start_ms)
+    call, rest = words[1], words[2:]
+    refused = bool(rest) and rest[0] == "refused"
+    if refused:
+        rest = rest[1:]
+    mark = "REFUSED " if refused else ""
+    if call == "SetFeature" and len(rest) > 1:
+        data = bytes(int(b, 16) for b in rest[1:])
+        return "%s  %s%s" % (offset, mark, describe_command(data))
+    if call == "WriteUSB" and len(rest) > 1:
+        return "%s    %sdata %s ...: %s" % (offset, mark, rest[0], " ".join(rest[1:13]))
+    return "%s  %s" % (offset, " ".join(words[1:]))
+
+
+def describe_message(message, w_param, l_param):
+    names = {
+        16: "WM_CLOSE",
+        74: "WM_COPYDATA",
+        273: "WM_COMMAND %d" % w_param,
+        1255: "1255: the current profile changed",
+        1256: "1256: the settings are applied",
+        1257: "1257: the mouse changed a setting",
+        1326: "1326: the OSD settings changed (%#x)" % l_param,
+    }
+    if message == 1324:
+        notices = {
+            40: "show the profile notice, profile %d" % (l_param >> 16),
+            50: "show the text of OSDData/Message",
+            70: "show the macro notice of MacroOSD",
+        }
+        return "1324: " + notices.get(w_param, "notice %d" % w_param)
+    return names.get(message, "%d %d %d" % (message, w_param, l_param))
+
+
+def read_new(path, offset):
+    try:
+        with open(path, "rb") as f:
+            f.seek(offset)
+            data = f.read()
+    except FileNotFoundError:
+        return [], offset
+    complete = data.rfind(b"\n") + 1
+    lines = data[:complete].decode("latin-1").splitlines()
+    return lines, offset + complete
+
+
+def config_values(path):
+    parser = configparser.ConfigParser(strict=False, interpolation=None)
+    try:
+        with open(path, encoding="latin-1") as f:
+            parser.read_file(f)
+    except (FileNotFoundError, configparser.Error):
+        return {}
+    return {"%s/%s" % (s, k): parser.get(s, k, fallback=None) for s, k in CONFIG_ENTRIES}
+
+
+def log_stamps(folder):
+    paths = ["vmouse.log", "config.ini"] + [log for _, log in COMPANION_LOGS]
+    sizes = []
+    for path in paths:
+        try:
+            sizes.append(os.path.getmtime(os.path.join(folder, path)))
+            sizes.append(os.path.getsize(os.path.join(folder, path)))
+        except OSError:
+            sizes.append(None)
+    return sizes
+
+
+def wait_until_quiet(folder, limit):
+    end = time.monotonic() + limit
+    last = log_stamps(folder)
+    quiet_since = time.monotonic()
+    while time.monotonic() < end:
+        time.sleep(0.1)
+        now = log_stamps(folder)
+        if now != last:
+            last, quiet_since = now, time.monotonic()
+        elif time.monotonic() - quiet_since >= QUIET_SECONDS:
+            return
+
+
+def main():
+    folder = sys.argv[1]
+    wait = float(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[2] == "--wait" else 10.0
+    state_path = os.path.join(folder, ".report-state")
+    try:
+        with open(state_path) as f:
+            state = json.load(f)
+    except (FileNotFoundError, ValueError):
+        state = {"offsets": {}, "config": {}}
+
+    wait_until_quiet(folder, wait)
+
+    lines, state["offsets"]["vmouse.log"] = read_new(
+        os.path.join(folder, "vmouse.log"), state["offsets"].get("vmouse.log", 0))
+    if lines:
+        print("mouse driver:")
+        start = int(lines[0].split()[0]) if lines[0].split()[0].isdigit() else 0
+        for line in lines:
+            print("  " + describe_driver_line(line, start))
+
+    for name, log in COMPANION_LOGS:
+        lines, state["offsets"][log] = read_new(os.path.join(folder, log),
+                                                state["offsets"].get(log, 0))
+        for line in lines:
+            words = line.split()
+            if words == ["started"]:
+                print("%s: started" % name)
+            elif len(words) == 4:
+                print("%s: got %s" % (name, describe_message(*map(int, words[1:]))))
+
+    values = config_values(os.path.join(folder, "config.ini"))
+    for entry, value in values.items():
+        if value is not None and state["config"].get(entry) != value:
+            print("config.ini: %s = %s" % (entry, value))
+    state["config"] = values
+
+    with open(state_path, "w") as f:
+        json.dump(state, f)
+
+
+if __name__ == "__main__":
+    main()
