@@ -56,8 +56,7 @@ stop_xvfb() {
 }
 
 # Points Wine at the given prefix (32-bit, without the Mono and Gecko
-# installers), creates it on first use, and keeps its server running until
-# stop_wine.
+# installers) and creates it on first use.
 start_wine() {
   export WINEPREFIX="$1" WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -67,9 +66,9 @@ start_wine() {
     echo "Wine cannot start (wineboot failed)" >&2
     return 1
   fi
-  wineserver -p
 }
 
+# Ends every process of the prefix.
 stop_wine() {
   if [ -n "${WINEPREFIX:-}" ]; then
     wineserver -k 2>/dev/null || true
