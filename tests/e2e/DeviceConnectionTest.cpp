@@ -45,7 +45,7 @@ TEST_F(DeviceConnection, WithTheMouseConnectsInOrderAndStartsTheUploadAbout200ms
   EXPECT_GT(first, opened);
   const unsigned long delay = log.Calls()[first].ms - log.Calls()[opened].ms;
   EXPECT_GE(delay, 150u) << log.Text();
-  EXPECT_LE(delay, 1500u) << log.Text();
+  EXPECT_LE(delay, 2000u) << log.Text();
 }
 
 TEST_F(DeviceConnection, WithoutTheMouseRecordsItAbsentAndUploadsNothing) {

@@ -41,7 +41,8 @@ CONFIG_ENTRIES = (
     ("MacroOSD", "MacroName"),
 )
 
-QUIET_SECONDS = 0.8
+# Longer than the 1,000 ms the monitor waits after an arrival before it uploads.
+QUIET_SECONDS = 1.2
 
 
 def describe_command(data):
@@ -60,7 +61,7 @@ def describe_command(data):
     else:
         detail = ""
     checksum = "" if sum(data) % 256 == 0xFF else "  (bad checksum)"
-    return "%-14s %s%s" % (name, detail, checksum)
+    return ("%-14s %s%s" % (name, detail, checksum)).rstrip()
 
 
 def describe_driver_line(line, start_ms):
@@ -77,7 +78,7 @@ def describe_driver_line(line, start_ms):
         data = bytes(int(b, 16) for b in rest[1:])
         return "%s  %s%s" % (offset, mark, describe_command(data))
     if call == "WriteUSB" and len(rest) > 1:
-        return "%s    %sdata %s ...: %s" % (offset, mark, rest[0], " ".join(rest[1:13]))
+        return "%s    %sdata, %s bytes: %s ..." % (offset, mark, rest[0], " ".join(rest[1:13]))
     return "%s  %s" % (offset, " ".join(words[1:]))
 
 
