@@ -36,7 +36,8 @@ TEST_F(DeviceConnection, WithTheMouseConnectsInOrderAndStartsTheUploadAbout200ms
             (std::vector<std::string>{HexId(MONITOR_VENDOR_ID), HexId(MONITOR_PRODUCT_ID)}));
   const DriverCall& deviceMonitor = log.Calls()[log.Find("Open_DevMonitor")];
   EXPECT_EQ(deviceMonitor.arguments,
-            (std::vector<std::string>{LoggedHandle(window), "1325", "1326"}));
+            (std::vector<std::string>{LoggedHandle(window), std::to_string(kDeviceEventMessage),
+                                      std::to_string(kDeviceArrivalMessage)}));
   const int opened = log.Find("Open_ReportDevice");
   EXPECT_EQ(log.Calls()[opened].arguments, std::vector<std::string>{"1"});
 

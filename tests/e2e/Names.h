@@ -13,7 +13,6 @@ constexpr char kSharedMutex[] = "Quillmarch_7214_Gaming_Mouse_Normal_Mutex_Objec
 
 constexpr UINT kDeviceEventMessage = 1325;
 constexpr UINT kDeviceArrivalMessage = 1326;
-constexpr UINT kOpenCustomizerCommand = 6001;
 
 // A companion program: where it lies in the program folder, the title of its
 // window, and the log its stand-in keeps beside itself.
