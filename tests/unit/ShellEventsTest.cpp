@@ -272,3 +272,53 @@ TEST_F(EventsTest, EveryEventCodeStaysInsideTheBlock) {
 
 }  // namespace
 }  // namespace monitor_test
+
+namespace monitor_test {
+namespace {
+
+// Arrival and removal codes in each state of the mouse: only an arrival while
+// not connected and a removal while not removed do anything.
+TEST_F(MonitorTest, DeviceCodesInEveryState) {
+  struct Case {
+    DeviceStateValue before;
+    plat::WParam kind;  // wParam of 1326: 1 arrival, 0 removal, else neither
+    DeviceStateValue after;
+  };
+  const Case cases[] = {
+      {kDeviceNotFound, 1, kDeviceConnected},  {kDeviceNotFound, 0, kDeviceRemoved},
+      {kDeviceNotFound, 2, kDeviceNotFound},   {kDeviceNotFound, 3, kDeviceNotFound},
+      {kDeviceConnected, 1, kDeviceConnected}, {kDeviceConnected, 0, kDeviceRemoved},
+      {kDeviceConnected, 2, kDeviceConnected}, {kDeviceRemoved, 1, kDeviceConnected},
+      {kDeviceRemoved, 0, kDeviceRemoved},     {kDeviceRemoved, 3, kDeviceRemoved},
+  };
+  for (const Case& c : cases) {
+    driver.present = c.before == kDeviceConnected ? 1 : 0;
+    Start();
+    if (c.before == kDeviceRemoved) Send(msg::kDeviceArrival, 0, 0);
+    ASSERT_EQ(app->Process().DeviceState, c.before);
+    world.log.Clear();
+    Send(msg::kDeviceArrival, c.kind, 0);
+    EXPECT_EQ(app->Process().DeviceState, c.after) << c.before << " " << c.kind;
+    const bool arrived = c.after == kDeviceConnected && c.before != kDeviceConnected;
+    const bool removed = c.after == kDeviceRemoved && c.before != kDeviceRemoved;
+    EXPECT_EQ(LinesStartingWith("Sleep 1000").size(), arrived ? 1u : 0u) << c.before << c.kind;
+    EXPECT_EQ(LinesStartingWith("Driver Close_FeatureDevice").size(), removed ? 1u : 0u)
+        << c.before << " " << c.kind;
+    world.windows.DestroyFrame(Handle());
+    app->ExitInstance();
+    app.reset();
+  }
+}
+
+TEST_F(MonitorTest, ApplyAnswerWithoutACustomizerIsOnlyTraced) {
+  driver.present = 0;
+  Start();
+  world.log.Clear();
+  Send(msg::kCustomizerApplyAll, 0, 0);
+  ExpectSequence(LinesStartingWith("Trace"),
+                 {"Trace OnApplyAllSetting Don't find Pell Option Dialog",
+                  "Trace OnApplyAllSetting  Send Enable OK/Apply Button"});
+}
+
+}  // namespace
+}  // namespace monitor_test
