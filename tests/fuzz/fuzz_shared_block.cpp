@@ -1,0 +1,578 @@
+// Any bytes as the settings block that the customizer leaves in the shared
+// section (cut or padded with zeros to 42,796 bytes). A monitor on the
+// portable backend takes it over with message 1226, 1227 or 1224, and then
+// every reader of the block runs on it as the monitor runs it: device events
+// of every class, the game check and the repeat timers, the upload encoders
+// and the upload, and the macro player.
+//
+// Besides "no sanitizer report", two things must hold: taking the block over
+// copies it exactly (only the Acceleration that applying the pointer settings
+// writes back may differ), and afterwards the monitor has changed no byte of
+// it but the fields it owns (CurrentProfile, CpiStep, Sensitivity_X and _Y,
+// PollingRate, Acceleration). A write past a field but inside the block is
+// invisible to AddressSanitizer; the comparison catches it. The button data of
+// one on-board profile must not touch the macro slots of another.
+//
+// The input also chooses how it is driven, from bytes the monitor only
+// carries: Reserved (the last 20 bytes) and, for the name of the process in
+// front, PendingOther.
+//
+//   Reserved[0]   notice: 1226, 1227 or 1224 (value modulo 3)
+//   Reserved[1]   flags: 0x01 switch profile before the events, 0x02 the
+//                 customizer's window exists, 0x04 the OSD window exists,
+//                 0x08 the registry holds acceleration values, 0x10 mouse
+//                 buttons swapped, 0x20 upload with force 1, 0x40 the process
+//                 in front is named by a profile's GameFile (else by
+//                 PendingOther), 0x80 the four media players' windows exist
+//   Reserved[2]   argument of that first switch (modulo 7: 0 and 6 are out of
+//                 range); Reserved[9] the same for the last switch
+//   Reserved[3]   CPI level argument, Reserved[4] report interval (modulo 10)
+//   Reserved[5,6] sensitivity argument, low and high byte
+//   Reserved[7]   high byte of every release (0 counts as 1)
+//   Reserved[8]   low byte of the classes 0x07xx, 0x05xx and 0x70xx
+//   Reserved[10]  class of the window under the pointer
+//   Reserved[11]  the windows around it: 0x01 it has WS_HSCROLL, 0x02 a
+//                 scroll bar child, 0x04 a wrapped scroll bar after it (0x08
+//                 a vertical one), 0x10 all inside a container, 0x20 a bar
+//                 deep inside a sibling, 0x40 a container with a bar before it
+//   Reserved[12]  profile whose GameFile names the process in front
+//   Reserved[13]  button held for the key-combination repeat (modulo 15, + 1)
+//   Reserved[14]  where one extra replay of a macro starts (signed)
+//   Reserved[15]  bit 0: volume down held instead of up; bits 1-7: after how
+//                 many waits that extra replay is asked to stop
+//
+// The monitor's worker threads are not started: each input then runs on the
+// window thread alone, so it behaves the same on every run and a finding
+// reproduces. What the workers would do with the block is called here
+// directly on a snapshot of it, as they take one: the upload and the macro
+// player.
+//
+// Bounded on purpose, because they make the program run long by design, not
+// wrongly: TiltSpeed above 8 or below -8 is taken modulo 9 before the block is
+// handed over (a tilt sends that many scroll messages); the macro replays
+// play at most 4 passes (RepeatCount taken modulo 4) and a delay above 700 ms
+// is folded into 501 to 700 ms (a held key repeats every 33 ms of it).
+//
+// Each input gets a monitor of its own, started in a program folder on tmpfs
+// that lives as long as the process (about a millisecond without the worker
+// threads). A monitor reused across inputs would carry the records its fakes
+// keep of every call from one input into the next, growing without end, and
+// libFuzzer's leak check would then run after every input and give up; a
+// fresh one makes every input start from the same state and lets a leak in
+// the monitor's start-up or shutdown be reported.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/ButtonTable.h"
+#include "device/DeviceLink.h"
+#include "device/SettingsBlock.h"
+#include "device/SettingsUpload.h"
+#include "input/MacroPlayer.h"
+#include "platform/portable/PortablePlatform.h"
+#include "profiles/Config.h"
+#include "profiles/ProfileData.h"
+#include "profiles/StructEncoding.h"
+#include "shell/Messages.h"
+#include "shell/MonitorApp.h"
+#include "shell/MonitorWnd.h"
+
+namespace {
+
+// --- The steering bytes ----------------------------------------------------
+
+enum Steer : int {
+  kNotice = 0,
+  kFlags = 1,
+  kFirstSwitch = 2,
+  kCpiArgument = 3,
+  kIntervalArgument = 4,
+  kSensitivityLow = 5,
+  kSensitivityHigh = 6,
+  kReleaseByte = 7,
+  kClassLowByte = 8,
+  kLastSwitch = 9,
+  kPointerClass = 10,
+  kTreeShape = 11,
+  kGameProfile = 12,
+  kHeldButton = 13,
+  kReplayStart = 14,
+  kHeldVolumeAndStop = 15,
+};
+
+constexpr std::uint8_t kSwitchFirst = 0x01;
+constexpr std::uint8_t kCustomizerOpen = 0x02;
+constexpr std::uint8_t kOsdOpen = 0x04;
+constexpr std::uint8_t kAccelerationInRegistry = 0x08;
+constexpr std::uint8_t kButtonsSwapped = 0x10;
+constexpr std::uint8_t kForceUpload = 0x20;
+constexpr std::uint8_t kGameFromProfile = 0x40;
+constexpr std::uint8_t kPlayersRunning = 0x80;
+
+constexpr std::uint32_t kNotices[3] = {msg::kCustomizerReload, msg::kCustomizerReloadAndApply,
+                                       msg::kCustomizerApplyAll};
+
+constexpr std::uint32_t kClassTilt = 0x1000;
+constexpr std::uint32_t kClassButtonPress = 0x4000;
+constexpr std::uint32_t kClassButton = 0x5000;
+constexpr std::uint32_t kGroupProgram = 0x6000;
+constexpr std::uint32_t kGroupProfile = 0x7000;
+constexpr std::uint32_t kClassCustomizer = 0xA000;
+constexpr std::uint32_t kGroupCpi = 0x0700;
+constexpr std::uint32_t kGroupReportRate = 0x0500;
+constexpr std::uint32_t kClassSensitivity = 0xC000;
+constexpr std::uint32_t kClassMedia = 0xF000;
+
+constexpr std::uint32_t kGameProcessId = 4242;
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "fuzz_shared_block: %s\n", what);
+  std::abort();
+}
+
+// --- The program folder ------------------------------------------------------
+
+// A plain array, so that it is still there when the exit handler removes it.
+// The digits of the process ID only, so that every run takes the same paths
+// through the path matching.
+char g_folder[64];
+
+std::string ProgramFolder() {
+  static const bool made = [] {
+    struct stat info {};
+    const char* base = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm" : "/tmp";
+    std::snprintf(g_folder, sizeof g_folder, "%s/fuzz-shared-block-%010ld", base,
+                  static_cast<long>(getpid()));
+    std::filesystem::remove_all(g_folder);
+    if (mkdir(g_folder, 0700) != 0) Fail("no scratch folder");
+    std::atexit([] { std::filesystem::remove_all(g_folder); });
+    return true;
+  }();
+  (void)made;
+  return std::string(g_folder) + "/";
+}
+
+// config.ini with every OSD notice switched on, so that the monitor writes
+// the CPI text and the macro name of the block.
+void WriteConfig(const std::string& folder) {
+  OsdSettings osd{};
+  osd.ShowProfileOsd = 1;
+  osd.ShowMacroOsd = 1;
+  osd.ShowCpiOsd = 1;
+  osd.OsdValueHigh = 3;
+  osd.OsdValueLow = 7;
+  const std::string text = "[Setting]\r\nCurrentProfile=0\r\n[OSDSetting]\r\nconfig=" +
+                           EncodeStruct(&osd, sizeof osd) + "\r\n";
+  std::FILE* file = std::fopen((folder + "config.ini").c_str(), "wb");
+  if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+    Fail("cannot write config.ini");
+  }
+  std::fclose(file);
+}
+
+// --- The driver library: the mouse is there and takes everything -----------
+
+int SetIds(int, int) { return 1; }
+int OpenMonitor(void*, unsigned, unsigned) { return 1; }
+int Done() { return 1; }
+int Write(unsigned char*, int) { return 1; }
+int Read(unsigned char*, int) { return 0; }
+
+std::map<std::string, void*> DriverExports() {
+  return {
+      {"Set_VIDPID", reinterpret_cast<void*>(&SetIds)},
+      {"Open_DevMonitor", reinterpret_cast<void*>(&OpenMonitor)},
+      {"Open_FeatureDevice", reinterpret_cast<void*>(&Done)},
+      {"Close_FeatureDevice", reinterpret_cast<void*>(&Done)},
+      {"Open_ReportDevice", reinterpret_cast<void*>(&Done)},
+      {"Close_ReportDevice", reinterpret_cast<void*>(&Done)},
+      {"SetFeature", reinterpret_cast<void*>(&Write)},
+      {"WriteUSB", reinterpret_cast<void*>(&Write)},
+      {"GetFeature", reinterpret_cast<void*>(&Read)},
+      {"ReadUSB", reinterpret_cast<void*>(&Read)},
+      {"Close_DevMonitor", reinterpret_cast<void*>(&Done)},
+  };
+}
+
+// --- The world: a running monitor ------------------------------------------
+
+class World {
+ public:
+  // The registry's pointer values are there before the monitor reads them.
+  World(const std::string& folder, const std::uint8_t* steer) {
+    const bool accelerated = (steer[kFlags] & kAccelerationInRegistry) != 0;
+    const char* mouseKey = "Control Panel\\Mouse";
+    world.registry.SetString(plat::RegistryRoot::CurrentUser, mouseKey, "MouseSpeed",
+                             accelerated ? "1" : "0");
+    world.registry.SetString(plat::RegistryRoot::CurrentUser, mouseKey, "MouseThreshold1",
+                             accelerated ? "6" : "0");
+    world.registry.SetString(plat::RegistryRoot::CurrentUser, mouseKey, "MouseThreshold2",
+                             accelerated ? "10" : "0");
+    world.registry.AddKey(plat::RegistryRoot::CurrentUser, "Control Panel\\Desktop");
+    world.process.SetModuleFileName(folder + "monitor.exe");
+    world.libraries.AddModule(folder + "hiddriver.dll", DriverExports());
+    world.libraries.AddModule(folder + "lan.dll", {},
+                              {{1002, "Open customizer"}, {1003, "Exit"}, {1004, "Mouse"}});
+    world.threads.FailStarts(true);
+    app = std::make_unique<CMonitorApp>(world.platform, 0x04D9, 0xA118);
+    if (!app->InitInstance() || app->Window() == nullptr || app->Window()->Handle() == 0) {
+      Fail("the monitor did not start");
+    }
+    handle = app->Window()->Handle();
+    if (app->Process().DeviceState != kDeviceConnected) Fail("the mouse is not connected");
+    world.windows.AdvanceTime(200);  // the first upload request
+    game = world.windows.AddForeignWindow("Game");
+    world.windows.SetProcessId(game, kGameProcessId);
+    if ((steer[kFlags] & kCustomizerOpen) != 0) {
+      world.windows.AddForeignWindow(names::kCustomizerTitle);
+    }
+    if ((steer[kFlags] & kOsdOpen) != 0) world.windows.AddForeignWindow(names::kOsdTitle);
+    BuildWindowTree(steer[kPointerClass], steer[kTreeShape],
+                    (steer[kFlags] & kButtonsSwapped) != 0);
+    if ((steer[kFlags] & kPlayersRunning) != 0) {
+      plat::FakeWindowTree& tree = world.windowAccess;
+      tree.AddWindow(0, "WMPlayerApp", "Windows Media Player", 0, plat::Rect{});
+      tree.AddWindow(0, "iTunes", "iTunes", 0, plat::Rect{});
+      tree.AddWindow(0, "GeminiWindowClass", "RealPlayer", 0, plat::Rect{});
+      tree.AddWindow(0, "Winamp v1.x", "Winamp", 0, plat::Rect{});
+    }
+  }
+
+  ~World() {
+    if (app->Window()->Handle() != 0) world.windows.DestroyFrame(handle);
+    app->ExitInstance();
+    app.reset();
+  }
+
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  CMonitorWnd& Window() { return *app->Window(); }
+
+  void Event(std::uint32_t eventClass, std::uint32_t argument) {
+    world.windows.Post(handle, msg::kDeviceEvent, eventClass, static_cast<plat::LParam>(argument));
+  }
+
+  plat::PortablePlatform world;
+  std::unique_ptr<CMonitorApp> app;
+  plat::WindowHandle handle = 0;
+  plat::WindowHandle game = 0;
+
+ private:
+  // The window under the pointer, for tilt scrolling, and windows around it
+  // for each way of finding its horizontal scroll bar: a child, a wrapped
+  // sibling after it, a container sibling before it, one deep inside a
+  // sibling (the pane search).
+  void BuildWindowTree(std::uint8_t classIndex, std::uint8_t shape, bool swapped) {
+    static const char* const kClasses[] = {
+        "Edit",        "EXCEL7", "MozillaWindowClass", "_WwG", "paneClassDC",
+        "Internet Explorer_Server", "SysListView32", "AfxWnd70"};
+    constexpr std::uint32_t kHScroll = 0x00100000;
+    constexpr std::uint32_t kVerticalBar = 0x1;
+    plat::FakeWindowTree& tree = world.windowAccess;
+    const std::string className = kClasses[classIndex % std::size(kClasses)];
+    plat::WindowHandle parent = 0;
+    if (className == "SysListView32" || (shape & 0x10) != 0) {
+      parent = tree.AddWindow(0, className == "SysListView32" ? "Progman" : "AfxWnd42", "", 0,
+                              plat::Rect{0, 0, 1000, 800});
+    }
+    if ((shape & 0x40) != 0) {
+      const plat::WindowHandle before =
+          tree.AddWindow(parent, "AfxWnd70", "", 0, plat::Rect{100, 540, 600, 580});
+      tree.AddWindow(before, "ScrollBar", "", 0, plat::Rect{100, 560, 600, 577});
+    }
+    const plat::WindowHandle target =
+        tree.AddWindow(parent, className, "Target", (shape & 0x01) != 0 ? kHScroll : 0,
+                       plat::Rect{100, 100, 600, 500});
+    if ((shape & 0x02) != 0) {
+      tree.AddWindow(target, "ScrollBar", "", 0, plat::Rect{100, 480, 600, 497});
+    }
+    if ((shape & 0x04) != 0) {
+      const plat::WindowHandle wrapper =
+          tree.AddWindow(parent, "AVL_AVScrollBar", "", 0, plat::Rect{100, 500, 600, 517});
+      tree.AddWindow(wrapper, "ScrollBar", "", (shape & 0x08) != 0 ? kVerticalBar : 0,
+                     plat::Rect{100, 500, 600, 517});
+    }
+    if ((shape & 0x20) != 0) {
+      const plat::WindowHandle box =
+          tree.AddWindow(parent, "Static", "", 0, plat::Rect{50, 510, 650, 540});
+      tree.AddWindow(box, "NUIScrollbar", "", 0, plat::Rect{75, 520, 625, 530});
+    }
+    tree.PlaceCursor(plat::Point{300, 300});
+    tree.SetButtonsSwapped(swapped);
+  }
+
+};
+
+// --- What the monitor may change in the block --------------------------------
+
+// Byte ranges of the block, as offset and size.
+using Fields = std::vector<std::pair<std::size_t, std::size_t>>;
+
+std::size_t ProfileField(int profile, std::size_t offset) {
+  return offsetof(ProfileData, Profiles) + sizeof(ProfileRecord) * profile + offset;
+}
+
+// Applying the pointer settings writes back the current profile's
+// Acceleration.
+Fields PointerApplyFields() {
+  Fields fields;
+  for (int p = 0; p < kProfileCount; ++p) {
+    fields.emplace_back(ProfileField(p, offsetof(ProfileRecord, Acceleration)), 4);
+  }
+  return fields;
+}
+
+// Everything the device events, the game check and the pointer settings write.
+Fields MonitorFields() {
+  Fields fields = {{offsetof(ProfileData, CurrentProfile), 4}};
+  for (int p = 0; p < kProfileCount; ++p) {
+    for (const std::size_t offset :
+         {offsetof(ProfileRecord, Sensitivity_X), offsetof(ProfileRecord, Sensitivity_Y),
+          offsetof(ProfileRecord, Acceleration), offsetof(ProfileRecord, CpiStep),
+          offsetof(ProfileRecord, PollingRate)}) {
+      fields.emplace_back(ProfileField(p, offset), 4);
+    }
+  }
+  return fields;
+}
+
+// Every byte outside the allowed fields is the same in both blocks.
+void ExpectOnly(const ProfileData& before, const ProfileData& after, Fields allowed,
+                const char* when) {
+  const auto* a = reinterpret_cast<const std::uint8_t*>(&before);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(&after);
+  std::sort(allowed.begin(), allowed.end());
+  allowed.emplace_back(sizeof(ProfileData), 0);
+  std::size_t from = 0;
+  for (const auto& [offset, length] : allowed) {
+    if (offset > from && std::memcmp(a + from, b + from, offset - from) != 0) {
+      std::size_t i = from;
+      while (a[i] == b[i]) ++i;
+      std::fprintf(stderr, "fuzz_shared_block: %s changed byte %zu of the block: %02X -> %02X\n",
+                   when, i, a[i], b[i]);
+      std::abort();
+    }
+    from = std::max(from, offset + length);
+  }
+}
+
+// --- The readers of the worker threads ---------------------------------------
+
+class CheckedLink : public DeviceLink {
+ public:
+  int SetFeature(const std::uint8_t* buffer, int length) override {
+    if (buffer == nullptr || length != 8) Fail("a command that is not 8 bytes");
+    return 1;
+  }
+  int WriteUSB(const std::uint8_t* buffer, int length) override {
+    if (buffer == nullptr || length != 64) Fail("a packet that is not 64 bytes");
+    return 1;
+  }
+};
+
+void RunEncoders(const ProfileData& block) {
+  for (const ProfileRecord& record : block.Profiles) {
+    std::uint8_t settings[128];
+    BuildSettingsBlock(record, settings);
+  }
+  // Filled with a pattern first: the button data of on-board profile k may
+  // change only the button table and the 16 macro slots of k.
+  static const auto staging = std::make_unique<UploadStaging>();
+  static const auto untouched = [] {
+    auto pattern = std::make_unique<UploadStaging>();
+    std::memset(pattern.get(), 0xA5, sizeof(UploadStaging));
+    return pattern;
+  }();
+  constexpr std::size_t kSlotBytes = sizeof staging->MacroBlock[0];
+  for (int k = -1; k <= kOnBoardProfiles; ++k) {
+    std::memcpy(staging.get(), untouched.get(), sizeof(UploadStaging));
+    BuildButtonData(block, k, *staging);
+    const bool valid = k >= 0 && k < kOnBoardProfiles;
+    const std::size_t first = valid ? static_cast<std::size_t>(k) * kButtonsPerProfile : 0;
+    const std::size_t end = valid ? first + kButtonsPerProfile : 0;
+    const std::size_t slots = kOnBoardMacroSlots;
+    const std::uint8_t* macros = &staging->MacroBlock[0][0];
+    const std::uint8_t* pattern = &untouched->MacroBlock[0][0];
+    const bool othersUntouched =
+        std::memcmp(macros, pattern, first * kSlotBytes) == 0 &&
+        std::memcmp(macros + end * kSlotBytes, pattern + end * kSlotBytes,
+                    (slots - end) * kSlotBytes) == 0 &&
+        std::memcmp(staging->MacroReady, untouched->MacroReady, first) == 0 &&
+        std::memcmp(staging->MacroReady + end, untouched->MacroReady + end, slots - end) == 0;
+    if (!othersUntouched) Fail("the button data of a profile wrote another profile's macro slot");
+    if (!valid && std::memcmp(staging->ButtonTable, untouched->ButtonTable,
+                              sizeof staging->ButtonTable) != 0) {
+      Fail("the button data of a profile out of range wrote the button table");
+    }
+  }
+}
+
+void RunUpload(const ProfileData& block, bool force) {
+  static CheckedLink link;
+  static plat::VirtualClock clock;
+  static const std::atomic<std::int32_t> stopRequested{0};
+  static const auto uploader = std::make_unique<SettingsUploader>(link, clock, stopRequested);
+  uploader->UploadAll(block, force ? 1 : 0);
+  uploader->SendActiveProfile(block);
+}
+
+// Slots as the start request copies them, with the waits bounded.
+MacroSlots BoundedSlots(const MacroKeyInfo& record) {
+  MacroSlots slots;
+  std::memcpy(slots.Actions, record.Actions, sizeof slots.Actions);
+  for (MacroAction& action : slots.Actions) {
+    if (action.DelayMs > 700) action.DelayMs = static_cast<std::uint16_t>(501 + action.DelayMs % 200);
+  }
+  slots.End = std::min<int>(record.ActionCount, kMaxMacroActions);
+  slots.Passes = record.RepeatCount > 0 ? 1 + (record.RepeatCount - 1) % 4 : 1;
+  return slots;
+}
+
+// The macro buttons of the current profile, each started and played as the
+// monitor would; one of them again from an odd start and stopped part way.
+void PlayMacros(const ProfileData& block, const std::uint8_t* steer) {
+  static plat::RecordingInputSink sink;
+  const ProfileRecord* current = CurrentProfileRecord(block);
+  const ProfileRecord& profile =
+      current != nullptr ? *current : block.Profiles[steer[kGameProfile] % kProfileCount];
+  int replayed = -1;
+  for (int b = 0; b < kButtonsPerProfile; ++b) {
+    const MacroKeyInfo& record = profile.MacroKeyInfo[b];
+    MacroPlayer player(sink);
+    bool requested = false;
+    player.StartMacro(block, b, [&requested] { return requested = true; });
+    if (record.FunctionType != 16 || record.ActionCount == 0) continue;
+    const MacroSlots slots = BoundedSlots(record);
+    player.PlayMacro(slots, 0, record.ActionCount, slots.Passes);
+    sink.Reset();
+    if (replayed < 0) replayed = b;
+  }
+  if (replayed < 0) return;
+
+  const MacroSlots slots = BoundedSlots(profile.MacroKeyInfo[replayed]);
+  MacroPlayer player(sink);
+  const int stopAfter = steer[kHeldVolumeAndStop] >> 1;
+  int waits = 0;
+  sink.SetWaitHook([&](std::uint32_t, std::uint64_t) {
+    if (++waits == stopAfter) player.RequestStop();
+  });
+  player.PlayMacro(slots, static_cast<std::int8_t>(steer[kReplayStart]),
+                   profile.MacroKeyInfo[replayed].ActionCount, slots.Passes);
+  sink.Reset();
+}
+
+// --- The process in front ------------------------------------------------------
+
+std::string ProcessName(const ProfileData& block, const std::uint8_t* steer) {
+  if ((steer[kFlags] & kGameFromProfile) != 0) {
+    const ProfileRecord& profile = block.Profiles[steer[kGameProfile] % kProfileCount];
+    std::string name(profile.GameFile, strnlen(profile.GameFile, sizeof profile.GameFile));
+    const std::size_t separator = name.find_last_of("\\/:");
+    if (separator != std::string::npos) name.erase(0, separator + 1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\r' || name.back() == '\n' ||
+                             name.back() == '\t')) {
+      name.pop_back();
+    }
+    return name;
+  }
+  const char* raw = reinterpret_cast<const char*>(block.PendingOther);
+  return std::string(raw, strnlen(raw, sizeof block.PendingOther));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const auto input = std::make_unique<ProfileData>();
+  static const auto taken = std::make_unique<ProfileData>();
+  static const auto snapshot = std::make_unique<ProfileData>();
+  std::memset(input.get(), 0, sizeof(ProfileData));
+  std::memcpy(input.get(), data, std::min(size, sizeof(ProfileData)));
+  for (ProfileRecord& profile : input->Profiles) {
+    if (profile.TiltSpeed > 8 || profile.TiltSpeed < -8) profile.TiltSpeed %= 9;
+  }
+  std::uint8_t steer[sizeof input->Reserved];
+  std::memcpy(steer, input->Reserved, sizeof steer);
+  const std::uint8_t flags = steer[kFlags];
+  const std::uint32_t release = steer[kReleaseByte] != 0 ? steer[kReleaseByte] : 1;
+  const std::uint32_t classLow = steer[kClassLowByte];
+
+  const std::string folder = ProgramFolder();
+  WriteConfig(folder);
+  const auto world = std::make_unique<World>(folder, steer);
+  World& w = *world;
+
+  // The customizer writes the section and tells the monitor.
+  const plat::MappingBlock section = w.world.sync.MappingBytes(names::kSharedSection);
+  if (section.data == nullptr || section.size != sizeof(ProfileData)) {
+    Fail("the shared section is missing or not one block");
+  }
+  std::memcpy(section.data, input.get(), sizeof(ProfileData));
+  const std::uint32_t notice = kNotices[steer[kNotice] % 3];
+  w.world.windows.Post(w.handle, notice, 0, 0);
+  w.world.windows.Pump();
+  std::memcpy(taken.get(), &w.Window().WorkingBlock(), sizeof(ProfileData));
+  ExpectOnly(*input, *taken, notice == msg::kCustomizerReload ? Fields() : PointerApplyFields(),
+             "taking the block over");
+
+  // Device events of every class.
+  if ((flags & kSwitchFirst) != 0) w.Event(kGroupProfile | classLow, steer[kFirstSwitch] % 7);
+  for (std::uint32_t button = 1; button <= 15; ++button) {
+    w.Event(kClassButtonPress, button);
+    w.Event(kClassButtonPress, release << 8 | button);
+    w.Event(kClassButton, button);
+    w.Event(kClassButton, release << 8 | button);
+  }
+  for (std::uint32_t button = 1; button <= 15; ++button) w.Event(kGroupProgram | button, 0);
+  w.Event(kGroupProgram | (steer[kHeldButton] % 15 + 1), release << 8);
+  w.Event(kGroupCpi | classLow, steer[kCpiArgument] % 10);
+  w.Event(kGroupReportRate | classLow, steer[kIntervalArgument] % 10);
+  w.Event(kClassSensitivity,
+          static_cast<std::uint32_t>(steer[kSensitivityHigh]) << 8 | steer[kSensitivityLow]);
+  for (std::uint32_t code = 32; code <= 39; ++code) {
+    w.Event(kClassMedia, code);
+    w.Event(kClassMedia, release << 8 | code);
+  }
+  w.Event(kClassTilt, 1);
+  w.Event(kClassTilt, 255);
+  w.Event(kGroupProfile | classLow, steer[kLastSwitch] % 7);
+  w.Event(kClassCustomizer, 0);
+  w.world.windows.Pump();
+
+  // A key combination and a volume key held while the timers run, with a
+  // process in front for the game check.
+  const std::uint32_t held = steer[kHeldButton] % 15 + 1;
+  const std::uint32_t volume = (steer[kHeldVolumeAndStop] & 1) != 0 ? 39 : 38;
+  w.Event(kClassButtonPress, held);
+  w.Event(kClassMedia, volume);
+  w.world.windows.Pump();
+  w.world.processes.SetProcesses({{4, "System"}, {kGameProcessId, ProcessName(*taken, steer)}});
+  w.world.windows.MakeForeground(w.game);
+  w.world.windows.AdvanceTime(1500);
+  w.Event(kClassButtonPress, release << 8 | held);
+  w.Event(kClassMedia, release << 8 | volume);
+  w.world.windows.Pump();
+  w.world.windows.AdvanceTime(2000);
+
+  const ProfileData& after = w.Window().WorkingBlock();
+  ExpectOnly(*taken, after, MonitorFields(), "the device events and timers");
+
+  // What the worker threads read, on a snapshot as they take it.
+  std::memcpy(snapshot.get(), &after, sizeof(ProfileData));
+  RunEncoders(*snapshot);
+  RunUpload(*snapshot, (flags & kForceUpload) != 0);
+  PlayMacros(*snapshot, steer);
+  return 0;
+}

@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target tests/fuzz/fuzz_*.cpp with AddressSanitizer
+# and UBSan and runs each for a number of seconds. Fails when a target does
+# not build or reports a crash, a sanitizer error, a leak, a hang or running
+# out of memory.
+#
+#   tests/fuzz/run_fuzzers.sh [SECONDS] [TARGET...]
+#
+# ./test is to run exactly:
+#
+#   tests/fuzz/run_fuzzers.sh "${FUZZ_SECONDS:-20}"
+#
+# SECONDS (default: $FUZZ_SECONDS, else 20) is the time of each target; the
+# targets run side by side, so the whole run takes about SECONDS plus the
+# build. SECONDS 0 only runs the seeds, the kept corpus and the regression
+# inputs once. TARGET names (e.g. fuzz_shared_block) limit the build and the
+# run to those targets.
+#
+# Each target is linked from its own file and every source of profiles/,
+# device/, input/, pointer/, shell/ (WinMain.cpp left out), platform/ and
+# platform/portable/, built by ninja. Everything goes to build/fuzz/:
+#   obj/            objects, kept: a second run only recompiles what changed
+#   bin/            the targets and the seed generator
+#   seeds/<target>  inputs written by tests/fuzz/seeds/make_seeds.cpp
+#   corpus/<target> what the runs found worth keeping, carried to the next run
+#   logs/<target>.log, artifacts/<target>/  libFuzzer's output and crash inputs
+# The inputs in tests/fuzz/regressions/<target>/ are run first every time.
+#
+# Environment: CXX (default clang++), FUZZ_BUILD_JOBS (default: the cores).
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+out="$repo/build/fuzz"
+seconds=${1:-${FUZZ_SECONDS:-20}}
+if [[ $# -gt 0 ]]; then shift; fi
+if ! [[ $seconds =~ ^[0-9]+$ ]]; then
+  echo "run_fuzzers.sh: SECONDS must be a whole number, not '$seconds'" >&2
+  exit 2
+fi
+
+cxx=${CXX:-clang++}
+if ! command -v "$cxx" >/dev/null 2>&1; then
+  echo "run_fuzzers.sh: $cxx not found; libFuzzer needs clang (apt-get install clang)" >&2
+  exit 2
+fi
+if ! command -v ninja >/dev/null 2>&1; then
+  echo "run_fuzzers.sh: ninja not found (apt-get install ninja-build)" >&2
+  exit 2
+fi
+jobs=${FUZZ_BUILD_JOBS:-$(nproc 2>/dev/null || echo 4)}
+
+# --- Which targets -----------------------------------------------------------
+
+all_targets=()
+for source in "$repo"/tests/fuzz/fuzz_*.cpp; do
+  [[ -e $source ]] && all_targets+=("$(basename "$source" .cpp)")
+done
+targets=()
+if [[ $# -gt 0 ]]; then
+  for wanted in "$@"; do
+    wanted=$(basename "$wanted" .cpp)
+    if [[ ! -e $repo/tests/fuzz/$wanted.cpp ]]; then
+      echo "run_fuzzers.sh: no target tests/fuzz/$wanted.cpp" >&2
+      exit 2
+    fi
+    targets+=("$wanted")
+  done
+else
+  targets=("${all_targets[@]}")
+fi
+if [[ ${#targets[@]} -eq 0 ]]; then
+  echo "run_fuzzers.sh: no tests/fuzz/fuzz_*.cpp to build" >&2
+  exit 2
+fi
+
+# Longest input each target is given.
+max_len_of() {
+  case $1 in
+    fuzz_shared_block | fuzz_upload) echo 42796 ;;  # sizeof(ProfileData)
+    *) echo 4096 ;;
+  esac
+}
+
+# --- Build -------------------------------------------------------------------
+
+mkdir -p "$out"
+library_sources=()
+for dir in profiles device input pointer shell platform platform/portable; do
+  for source in "$repo/$dir"/*.cpp; do
+    [[ -e $source ]] || continue
+    [[ $source == "$repo/shell/WinMain.cpp" ]] && continue
+    library_sources+=("${source#"$repo"/}")
+  done
+done
+
+flags="-std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I$repo"
+# The seed generator is a plain program: it only needs the record layouts.
+seed_flags="-std=c++17 -O1 -g -I$repo"
+
+# A ninja file, remade on every run; ninja remakes what a changed source,
+# header or command line touches.
+{
+  echo "# Written by tests/fuzz/run_fuzzers.sh; remade on every run."
+  echo "cxx = $cxx"
+  echo "flags = $flags"
+  echo "seed_flags = $seed_flags"
+  cat <<'NINJA'
+rule compile
+  command = $cxx $flags -MMD -MF $out.d -c $in -o $out
+  depfile = $out.d
+  deps = gcc
+  description = compile $in
+rule link
+  command = $cxx $flags -pthread $in -o $out
+  description = link $out
+rule program
+  command = $cxx $seed_flags -MMD -MF $out.d $in -o $out
+  depfile = $out.d
+  deps = gcc
+  description = build $out
+NINJA
+  objects=()
+  for source in "${library_sources[@]}"; do
+    echo "build obj/${source%.cpp}.o: compile $repo/$source"
+    objects+=("obj/${source%.cpp}.o")
+  done
+  for target in "${targets[@]}"; do
+    echo "build obj/tests/fuzz/$target.o: compile $repo/tests/fuzz/$target.cpp"
+    echo "build bin/$target: link obj/tests/fuzz/$target.o ${objects[*]}"
+  done
+  echo "build bin/make_seeds: program $repo/tests/fuzz/seeds/make_seeds.cpp"
+} >"$out/build.ninja"
+
+echo "fuzz: building ${targets[*]}"
+ninja -C "$out" -j "$jobs"
+
+# --- Seeds -------------------------------------------------------------------
+
+rm -rf "$out/seeds"
+"$out/bin/make_seeds" "$out/seeds"
+
+# --- Run ---------------------------------------------------------------------
+
+mkdir -p "$out/logs"
+pids=()
+for target in "${targets[@]}"; do
+  corpus="$out/corpus/$target"
+  seeds="$out/seeds/$target"
+  regressions="$repo/tests/fuzz/regressions/$target"
+  artifacts="$out/artifacts/$target"
+  mkdir -p "$corpus" "$seeds" "$artifacts"
+  inputs=("$corpus" "$seeds")
+  [[ -d $regressions ]] && inputs+=("$regressions")
+  if [[ $seconds -eq 0 ]]; then
+    limit=(-runs=0)
+  else
+    limit=(-max_total_time="$seconds")
+  fi
+  (
+    cd "$out"
+    exec "bin/$target" "${limit[@]}" -max_len="$(max_len_of "$target")" -timeout=20 \
+      -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$artifacts/" "${inputs[@]}"
+  ) >"$out/logs/$target.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=()
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
+  log="$out/logs/$target.log"
+  if wait "${pids[$i]}"; then
+    result=ok
+  else
+    result="FAILED (exit $?)"
+    failed+=("$target")
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  done_line=$(grep -E '^#[0-9]+[[:space:]]+(DONE|INITED)' "$log" | tail -n 1 || true)
+  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$done_line")
+  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$done_line")
+  corp=$(sed -n 's/.* corp: \([^ ]*\).*/\1/p' <<<"$done_line")
+  printf 'fuzz: %-18s %-16s runs %-9s cov %-6s ft %-6s corpus %s\n' "$target" "$result" \
+    "${runs:-?}" "${cov:-?}" "${ft:-?}" "${corp:-?}"
+done
+
+if [[ ${#failed[@]} -gt 0 ]]; then
+  for target in "${failed[@]}"; do
+    echo "---- $target: build/fuzz/logs/$target.log (last lines) ----" >&2
+    tail -n 60 "$out/logs/$target.log" >&2
+  done
+  echo "fuzz: failed: ${failed[*]} (crash inputs in build/fuzz/artifacts/)" >&2
+  exit 1
+fi
