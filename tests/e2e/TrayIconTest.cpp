@@ -1,0 +1,168 @@
+// The tray icon, shown while the mouse is connected, and its menu, opened by
+// the shell's right-click notification and driven with the keyboard.
+//
+// Whether the icon exists is asked of the shell itself: Shell_NotifyIconA
+// with NIM_MODIFY and nothing to change succeeds for an icon of that window
+// and ID, and fails when there is none.
+#include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
+
+#include <vector>
+
+#include "MonitorTest.h"
+#include "Notices.h"
+
+namespace e2e {
+namespace {
+
+bool TrayIconShown(HWND window) {
+  NOTIFYICONDATAA icon = {};
+  icon.cbSize = sizeof icon;
+  icon.hWnd = window;
+  icon.uID = kTrayIconId;
+  return Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
+}
+
+struct MenuSearch {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK MatchVisibleMenu(HWND window, LPARAM context) {
+  MenuSearch& search = *reinterpret_cast<MenuSearch*>(context);
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof className);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (lstrcmpA(className, "#32768") != 0 || owner != search.processId || !IsWindowVisible(window)) {
+    return TRUE;
+  }
+  search.found = window;
+  return FALSE;
+}
+
+// The visible pop-up menu of this process, or null.
+HWND VisibleMenuOf(DWORD processId) {
+  MenuSearch search{processId, nullptr};
+  EnumWindows(&MatchVisibleMenu, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Presses and releases each key in turn, as the keyboard would.
+void PressKeys(const std::vector<WORD>& keys) {
+  for (WORD key : keys) {
+    INPUT strokes[2] = {};
+    strokes[0].type = strokes[1].type = INPUT_KEYBOARD;
+    strokes[0].ki.wVk = strokes[1].ki.wVk = key;
+    strokes[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, strokes, sizeof(INPUT));
+    Sleep(50);
+  }
+}
+
+struct TrayCase {
+  const char* name;
+  bool mousePresentAtStart;
+};
+
+const TrayCase kTrays[] = {{"MousePresentAtStart", true}, {"MouseAbsentAtStart", false}};
+
+void PrintTo(const TrayCase& c, std::ostream* out) { *out << c.name; }
+
+class TrayIcon : public MonitorTest, public ::testing::WithParamInterface<TrayCase> {};
+
+TEST_P(TrayIcon, IsShownExactlyWhileTheMouseIsConnected) {
+  const bool present = GetParam().mousePresentAtStart;
+  folder.SetMousePresent(present);
+  ChildProcess& monitor = StartMonitor();
+  HWND window = WaitForMonitorWindow(monitor);
+  ASSERT_NE(window, nullptr);
+  // Device is written after the icon would have been added.
+  ASSERT_TRUE(WaitFor([&] { return folder.ConfigInt("Setting", "Device", -1) == int{present}; }));
+  EXPECT_EQ(TrayIconShown(window), present);
+  if (!present) {
+    ASSERT_EQ(Vmousectl("arrive"), 0u);
+    EXPECT_TRUE(WaitFor([&] { return TrayIconShown(window); })) << "no icon after the arrival";
+  }
+
+  ASSERT_EQ(Vmousectl("remove"), 0u);
+  EXPECT_TRUE(WaitFor([&] { return !TrayIconShown(window); })) << "the icon stayed after removal";
+  ASSERT_EQ(Vmousectl("arrive"), 0u);
+  EXPECT_TRUE(WaitFor([&] { return TrayIconShown(window); })) << "no icon after a new arrival";
+
+  ASSERT_TRUE(CloseMonitor(monitor));
+  // Wine also drops the icons of a window that is destroyed: this shows the
+  // user's view at shutdown, not that the monitor removed the icon itself.
+  EXPECT_FALSE(TrayIconShown(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(, TrayIcon, ::testing::ValuesIn(kTrays),
+                         [](const ::testing::TestParamInfo<TrayCase>& info) {
+                           return info.param.name;
+                         });
+
+enum class MenuOutcome { kNothing, kCustomizerOpened, kMonitorEnded };
+
+struct MenuChoiceCase {
+  const char* name;
+  std::vector<WORD> keys;
+  MenuOutcome outcome;
+};
+
+// The menu: open the customizer, a separator, exit.
+const MenuChoiceCase kMenuChoices[] = {
+    {"SecondItemEndsTheMonitor", {VK_DOWN, VK_DOWN, VK_RETURN}, MenuOutcome::kMonitorEnded},
+    {"FirstItemOpensTheCustomizer", {VK_DOWN, VK_RETURN}, MenuOutcome::kCustomizerOpened},
+    {"EscapeChoosesNothing", {VK_ESCAPE}, MenuOutcome::kNothing},
+};
+
+void PrintTo(const MenuChoiceCase& c, std::ostream* out) { *out << c.name; }
+
+// How long a test waits for a customizer that must not start.
+constexpr DWORD kNoStartMs = 1500;
+
+class TrayMenu : public MonitorTest, public ::testing::WithParamInterface<MenuChoiceCase> {};
+
+TEST_P(TrayMenu, OpensOnRightClickAndCarriesOutTheChosenItem) {
+  folder.SetMousePresent(true);
+  ChildProcess& monitor = StartMonitor();
+  HWND window = WaitForMonitorWindow(monitor);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return TrayIconShown(window); }));
+
+  ASSERT_TRUE(PostMessageA(window, kTrayNotification, 0, WM_RBUTTONDOWN));
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenuOf(monitor.Id())) != nullptr; }))
+      << "no menu appeared";
+  PressKeys(GetParam().keys);
+  EXPECT_TRUE(WaitFor([&] { return VisibleMenuOf(monitor.Id()) == nullptr; }))
+      << "the menu stayed open";
+
+  switch (GetParam().outcome) {
+    case MenuOutcome::kMonitorEnded:
+      EXPECT_TRUE(monitor.WaitForExit(10000)) << "the monitor is still running";
+      EXPECT_GE(folder.MouseLog().Find("Close_DevMonitor"), 0) << folder.MouseLog().Text();
+      EXPECT_FALSE(TrayIconShown(window));
+      break;
+    case MenuOutcome::kCustomizerOpened:
+      EXPECT_TRUE(WaitForCompanionStart(kCustomizer)) << "the customizer was not opened";
+      EXPECT_TRUE(monitor.Running());
+      EXPECT_TRUE(TrayIconShown(window));
+      break;
+    case MenuOutcome::kNothing:
+      Sleep(kNoStartMs);
+      EXPECT_FALSE(folder.LogOf(kCustomizer).Started()) << "the customizer was opened";
+      EXPECT_TRUE(monitor.Running()) << "the monitor ended";
+      EXPECT_TRUE(TrayIconShown(window));
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, TrayMenu, ::testing::ValuesIn(kMenuChoices),
+                         [](const ::testing::TestParamInfo<MenuChoiceCase>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace e2e
