@@ -61,6 +61,19 @@ void PressKeys(const std::vector<WORD>& keys) {
   }
 }
 
+void ClickRightButton() {
+  INPUT click[2] = {};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+  SendInput(2, click, sizeof(INPUT));
+}
+
+// Wine's own tray window, shown when no desktop offers a tray, and the class
+// of the icons in it.
+constexpr char kWineTrayClass[] = "__winex11_standalone_tray";
+constexpr char kWineTrayIconClass[] = "__winex11_tray_icon";
+
 struct TrayCase {
   const char* name;
   bool mousePresentAtStart;
@@ -123,6 +136,7 @@ void PrintTo(const MenuChoiceCase& c, std::ostream* out) { *out << c.name; }
 constexpr DWORD kNoStartMs = 1500;
 
 class TrayMenu : public MonitorTest, public ::testing::WithParamInterface<MenuChoiceCase> {};
+class TrayMenuByMouse : public MonitorTest {};
 
 TEST_P(TrayMenu, OpensOnRightClickAndCarriesOutTheChosenItem) {
   folder.SetMousePresent(true);
@@ -157,6 +171,32 @@ TEST_P(TrayMenu, OpensOnRightClickAndCarriesOutTheChosenItem) {
       EXPECT_TRUE(TrayIconShown(window));
       break;
   }
+}
+
+// With no desktop, Wine draws tray icons as child windows of its own tray
+// window: a real right click there must reach the monitor as its
+// notification message.
+TEST_F(TrayMenuByMouse, OpensOnARightClickOnTheIconInWinesTrayWindow) {
+  folder.SetMousePresent(true);
+  ChildProcess& monitor = StartMonitor();
+  HWND window = WaitForMonitorWindow(monitor);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return TrayIconShown(window); }));
+  HWND tray = FindWindowA(kWineTrayClass, nullptr);
+  HWND icon = tray != nullptr ? FindWindowExA(tray, nullptr, kWineTrayIconClass, nullptr) : nullptr;
+  if (icon == nullptr || !IsWindowVisible(icon)) GTEST_SKIP() << "no Wine tray window here";
+
+  RECT place = {};
+  GetWindowRect(icon, &place);
+  POINT pointer = {};
+  GetCursorPos(&pointer);
+  SetCursorPos((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+  ClickRightButton();
+  const bool opened = WaitFor([&] { return VisibleMenuOf(monitor.Id()) != nullptr; });
+  PressKeys({VK_ESCAPE});
+  SetCursorPos(pointer.x, pointer.y);
+  EXPECT_TRUE(opened) << "no menu appeared";
+  EXPECT_TRUE(WaitFor([&] { return VisibleMenuOf(monitor.Id()) == nullptr; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(, TrayMenu, ::testing::ValuesIn(kMenuChoices),
