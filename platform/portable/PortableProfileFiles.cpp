@@ -112,7 +112,7 @@ std::optional<IniLine> ParseLine(std::string_view content) {
   const std::size_t close = text.rfind(']');
   if (text.front() == '[' && close != std::string_view::npos) {
     line.isSection = true;
-    line.name = CutAtNul(text.substr(1, close - 1));
+    line.name = CutAtNul(Trim(text.substr(1, close - 1)));
     return line;
   }
   const std::size_t equals = text.find('=');

@@ -6,8 +6,8 @@
 //   Blanks (space, tab, VT, FF and ^Z) are trimmed around lines, names and
 //   values, and around the section and key names asked for.
 // - "[name]": a line that, trimmed, starts with '[' and holds a ']' opens a
-//   section; its name is everything between the '[' and the last ']', taken
-//   as it stands (so "[ Setting ]" is not "Setting"). Lines before the first
+//   section; its name is everything between the '[' and the last ']', with
+//   blanks trimmed (so "[ Setting ]" is "Setting"). Lines before the first
 //   header form a section with the empty name.
 // - Every other non-blank line is an entry "name=value" split at its first
 //   '='. A line without '=' is a name with no value: asking for it gives the
@@ -51,8 +51,13 @@
 //   default; WriteString with a NULL argument (deleting) writes nothing.
 // - A default is treated as above even where the system copies it unchanged
 //   (a path whose folder is missing).
-// - GetStruct rejects a value of 2 * size + 3 digits, and leaves the buffer
-//   untouched on a wrong checksum (the system may fill it before checking).
+// - GetStruct takes only a sound value: exactly 2 * size + 2 hexadecimal
+//   digits with a matching checksum. The system decodes the first digits of
+//   any longer value, takes any character as a digit, and may fill the buffer
+//   before it checks the checksum; here the buffer is untouched unless the
+//   value is sound.
+// - A line with an empty key name ("=value") is found by the system when the
+//   empty key is asked for; here asking for the empty key gives the default.
 // - WriteString edits the file text; a writer that rebuilds the file from its
 //   parsed entries (as the Wine implementation does) gives the same values
 //   when read back but not the same bytes.

@@ -1,5 +1,6 @@
 // The system's INI profile functions, straight through: every call reads or
 // writes the file itself.
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -25,7 +26,7 @@ class Win32ProfileFiles final : public ProfileFiles {
 
   bool GetStruct(const char* path, const char* section, const char* key, void* buffer,
                  std::uint32_t size) override {
-    if (!HasStructLength(path, section, key, size)) return false;
+    if (!HasStructForm(path, section, key, size)) return false;
     // The system decodes into the buffer before it checks the checksum, so a
     // damaged value is decoded aside and only a sound one reaches the caller.
     std::unique_ptr<unsigned char[]> decoded(new (std::nothrow) unsigned char[size]);
@@ -51,8 +52,10 @@ class Win32ProfileFiles final : public ProfileFiles {
  private:
   // Two hex digits a byte and two for the checksum, no more and no fewer:
   // Wine's GetPrivateProfileStructA also takes a value one digit longer.
-  static bool HasStructLength(const char* path, const char* section, const char* key,
-                              std::uint32_t size) {
+  // Exactly two hexadecimal digits a byte and two for the checksum: the
+  // system decodes any longer value and takes any character as a digit.
+  static bool HasStructForm(const char* path, const char* section, const char* key,
+                            std::uint32_t size) {
     const std::uint64_t digits = 2ull * size + 2;
     // Room for one character more than a sound value, so a longer one shows.
     const std::uint64_t capacity = digits + 2;
@@ -61,7 +64,11 @@ class Win32ProfileFiles final : public ProfileFiles {
     if (text == nullptr) return false;
     DWORD length = ::GetPrivateProfileStringA(section, key, "", text.get(),
                                               static_cast<DWORD>(capacity), path);
-    return length == digits;
+    if (length != digits) return false;
+    for (DWORD i = 0; i < length; ++i) {
+      if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    }
+    return true;
   }
 };
 

@@ -77,7 +77,7 @@ TEST_F(IniPortableFiles, GetStringFindsValuesAsTheSystemFunctionDoes) {
       {"other section", "[T]\nK=v\n", "S", "K", "dflt"},
       {"missing section", "[T]\nK=v\n", "X", "K", "dflt"},
       {"text after header", "[S] ; note\nK=v\n", "S", "K", "v"},
-      {"blanks inside brackets kept", "[ S ]\nK=v\n", "S", "K", "dflt"},
+      {"blanks inside brackets trimmed", "[ S ]\nK=v\n", "S", "K", "v"},
       {"unclosed header is an entry", "[S\nK=v\n", "S", "K", "dflt"},
       {"double quotes stripped", "[S]\nK=\"quoted\"\n", "S", "K", "quoted"},
       {"single quotes stripped", "[S]\nK='single'\n", "S", "K", "single"},

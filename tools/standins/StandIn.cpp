@@ -5,12 +5,18 @@
 //   started
 //   <ms> <message> <wParam> <lParam>
 // all numbers decimal, <ms> from GetTickCount. WM_CLOSE ends it.
+//
+// Built as the customizer (STANDIN_CUSTOMIZER), it also works with the shared
+// settings block and takes commands from the tests: Customizer.h.
 #include <windows.h>
 
 #include <string>
 
 #include "../common/AppendLine.h"
 #include "../common/ModuleFolder.h"
+#ifdef STANDIN_CUSTOMIZER
+#include "Customizer.h"
+#endif
 
 namespace {
 
@@ -26,6 +32,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     AppendLine(g_logPath, std::to_string(GetTickCount()) + " " + std::to_string(message) + " " +
                               std::to_string(static_cast<unsigned long>(wParam)) + " " +
                               std::to_string(static_cast<unsigned long>(lParam)));
+#ifdef STANDIN_CUSTOMIZER
+    customizer::LogSection(g_logPath, message);
+#endif
   }
   switch (message) {
     case WM_CLOSE:
@@ -34,8 +43,16 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
-    case WM_COPYDATA:
+    case WM_COPYDATA: {
+#ifdef STANDIN_CUSTOMIZER
+      LRESULT reply = 0;
+      if (customizer::HandleCopyData(window, reinterpret_cast<const COPYDATASTRUCT*>(lParam),
+                                     g_logPath, &reply)) {
+        return reply;
+      }
+#endif
       return TRUE;
+    }
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }
@@ -43,7 +60,12 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+#ifdef STANDIN_CUSTOMIZER
+  if (customizer::HandleCommandLine(commandLine)) return 0;
+#else
+  (void)commandLine;
+#endif
   g_logPath = ModuleFolder(nullptr) + ModuleBaseName(nullptr) + ".log";
 
   WNDCLASSA windowClass = {};
