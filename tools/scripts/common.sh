@@ -66,6 +66,9 @@ start_wine() {
     echo "Wine cannot start (wineboot failed)" >&2
     return 1
   fi
+  # A fresh prefix does not know .exe files as programs, so the shell would
+  # give every program the generic document icon (the tray icon included).
+  wine reg add 'HKCR\.exe' /ve /d exefile /f >/dev/null 2>&1 || true
 }
 
 # Ends every process of the prefix.
