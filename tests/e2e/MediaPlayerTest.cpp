@@ -1,0 +1,120 @@
+// Media functions of the mouse's buttons: commands to a running Winamp,
+// chosen by the profile's MediaOption, and the volume and mute keys.
+#include <windows.h>
+
+#include "InputTest.h"
+
+namespace e2e {
+namespace input {
+namespace {
+
+constexpr unsigned kMediaEvent = 0xF000;
+constexpr unsigned kProfileEvent = 0x7000;
+constexpr unsigned kReleased = 0x0100;
+constexpr int kWinamp = 3;
+// lParam of a multimedia key stroke: repeat count 1, scan code 0, extended.
+constexpr unsigned long kStrokeDown = 0x01000001;
+constexpr unsigned long kStrokeUp = 0xC1000001;
+
+enum MediaCode : unsigned {
+  kNext = 33,
+  kPrevious = 34,
+  kPlayPause = 35,
+  kStop = 36,
+  kMute = 37,
+  kVolumeUp = 38,
+  kVolumeDown = 39,
+};
+
+bool IsCommand(const TargetMessage& message) { return message.message == WM_COMMAND; }
+bool IsKey(const TargetMessage& message) { return message.IsKey(); }
+
+class MediaPlayer : public InputTest {
+ protected:
+  void Press(unsigned code) { DeviceEvent(kMediaEvent, code); }
+  void Release(unsigned code) { DeviceEvent(kMediaEvent, kReleased | code); }
+  void Click(unsigned code) {
+    ASSERT_NO_FATAL_FAILURE(Press(code));
+    ASSERT_NO_FATAL_FAILURE(Release(code));
+  }
+};
+
+// Play/pause alternates between Winamp's play and pause commands, starting
+// with play; the releases send nothing.
+TEST_F(MediaPlayer, WinampGetsPlayAndPauseInTurnAndTheTrackCommands) {
+  const struct {
+    MediaCode code;
+    unsigned long command;
+  } kPresses[] = {
+      {kPlayPause, 40045}, {kPlayPause, 40046}, {kPlayPause, 40045},
+      {kNext, 40048},      {kPrevious, 40044},  {kStop, 40047},
+  };
+  ASSERT_NO_FATAL_FAILURE(StartMonitorWithProfiles({ProfileText().Set("MediaOption", kWinamp)}));
+  ASSERT_NO_FATAL_FAILURE(StartTarget("--winamp"));
+  std::vector<ExpectedMessage> expected;
+  for (const auto& press : kPresses) {
+    ASSERT_NO_FATAL_FAILURE(Click(press.code));
+    expected.push_back(Exactly(WM_COMMAND, "winamp", press.command, 0));
+  }
+  target->WaitForMessages(expected.size(), IsCommand);
+  Sleep(100);
+  EXPECT_TRUE(MessagesAre(target->Messages(IsCommand), expected));
+}
+
+// With a MediaOption that names no player, the track functions do nothing,
+// and leave Winamp's play state alone: after a switch to a profile that
+// chooses Winamp, the first play/pause is the play command.
+TEST_F(MediaPlayer, UnknownPlayerSendsNothingToWinamp) {
+  ASSERT_NO_FATAL_FAILURE(StartMonitorWithProfiles(
+      {ProfileText().Set("MediaOption", 7), ProfileText().Set("MediaOption", kWinamp)}));
+  ASSERT_NO_FATAL_FAILURE(StartTarget("--winamp"));
+  for (MediaCode code : {kPlayPause, kNext, kStop}) ASSERT_NO_FATAL_FAILURE(Click(code));
+  ASSERT_NO_FATAL_FAILURE(DeviceEvent(kProfileEvent, 2));
+  ASSERT_NO_FATAL_FAILURE(Click(kPlayPause));
+  target->WaitForMessages(1, IsCommand);
+  Sleep(100);
+  EXPECT_TRUE(MessagesAre(target->Messages(IsCommand), {Exactly(WM_COMMAND, "winamp", 40045, 0)}));
+}
+
+// Mute and volume are strokes of the multimedia keys (extended, scan code
+// 0) to the foreground window. Volume repeats every 300 ms from the press
+// until the release; mute and a short volume press give one stroke.
+TEST_F(MediaPlayer, MuteAndVolumeAreKeyStrokesThatVolumeRepeatsWhileHeld) {
+  ASSERT_NO_FATAL_FAILURE(StartMonitorWithProfiles({ProfileText()}));
+  ASSERT_NO_FATAL_FAILURE(StartTarget());
+  ASSERT_NO_FATAL_FAILURE(Click(kMute));
+  ASSERT_NO_FATAL_FAILURE(Click(kVolumeDown));
+  ASSERT_NO_FATAL_FAILURE(Press(kVolumeUp));
+  Sleep(1000);
+  ASSERT_NO_FATAL_FAILURE(Release(kVolumeUp));
+  Sleep(100);
+  const std::vector<TargetMessage> keys = target->Messages(IsKey);
+  // Well past the next tick of the repeat, had it not been stopped.
+  Sleep(400);
+  EXPECT_EQ(target->Messages(IsKey).size(), keys.size()) << "the volume repeat went on\n"
+                                                         << Describe(target->Messages(IsKey));
+
+  ASSERT_GE(keys.size(), 4u) << Describe(keys);
+  const size_t volumeUpStrokes = (keys.size() - 4) / 2;
+  std::vector<ExpectedMessage> expected;
+  for (unsigned vk : {VK_VOLUME_MUTE, VK_VOLUME_DOWN}) {
+    expected.push_back(Exactly(WM_KEYDOWN, "keys", vk, kStrokeDown));
+    expected.push_back(Exactly(WM_KEYUP, "keys", vk, kStrokeUp));
+  }
+  for (size_t i = 0; i < volumeUpStrokes; ++i) {
+    expected.push_back(Exactly(WM_KEYDOWN, "keys", VK_VOLUME_UP, kStrokeDown));
+    expected.push_back(Exactly(WM_KEYUP, "keys", VK_VOLUME_UP, kStrokeUp));
+  }
+  ASSERT_TRUE(MessagesAre(keys, expected));
+  // Held about 1,000 ms: the stroke at the press and at 300, 600, 900 ms.
+  EXPECT_GE(volumeUpStrokes, 3u) << Describe(keys);
+  for (size_t i = 6; i < keys.size(); i += 2) {
+    EXPECT_GE(static_cast<double>(keys[i].us - keys[i - 2].us) / 1000.0, 280.0)
+        << "stroke " << (i - 4) / 2 << "\n"
+        << Describe(keys);
+  }
+}
+
+}  // namespace
+}  // namespace input
+}  // namespace e2e
