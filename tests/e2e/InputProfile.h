@@ -17,6 +17,7 @@ enum KeyCode : uint8_t {
   kKeyA = 0x04,
   kKeyB = 0x05,
   kKeyC = 0x06,
+  kKeyD = 0x07,
   kLeftShift = 0xE1,
   kLeftButton = 240,
   kRightButton = 241,

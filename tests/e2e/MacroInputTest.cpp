@@ -122,35 +122,45 @@ TEST_F(MacroInput, MacrosReachTheForegroundWindowInOrder) {
   }
 }
 
-// A second press during a long wait lets the wait run out, stops before the
-// next action and releases what the macro holds, newest first, 50 ms apart.
-// The press after that plays the macro again from its start.
-TEST_F(MacroInput, SecondPressDuringAWaitStopsAndReleasesTheHeldKeyAndButton) {
-  ASSERT_NO_FATAL_FAILURE(
-      StartWith(ProfileText().Button(kMacroButton, MacroButton(kMacroButton, 1,
-                                                               {{kKeyA, kPress, 20},
-                                                                {kLeftButton, kPress, 20},
-                                                                {kKeyB, kPress, 20},
-                                                                {kKeyB, kRelease, 1000},
-                                                                {kKeyC, kPress, 20},
-                                                                {kKeyC, kRelease, 20},
-                                                                {kLeftButton, kRelease, 20},
-                                                                {kKeyA, kRelease, 20}}))));
-  ASSERT_NO_FATAL_FAILURE(Press(kMacroButton));
-  ASSERT_EQ(target->WaitForMessages(4, IsInput).size(), 4u) << target->LogText();
-  ASSERT_NO_FATAL_FAILURE(Press(kMacroButton));
-
-  const std::vector<TargetMessage> stopped = target->NewMessagesOnceSettled(0, 6, IsInput);
-  ASSERT_TRUE(
-      MessagesAre(stopped, {KeyDown(kVkA, kScanA), Button(WM_LBUTTONDOWN), KeyDown(kVkB, kScanB),
-                            KeyUp(kVkB, kScanB), Button(WM_LBUTTONUP), KeyUp(kVkA, kScanA)}));
-  EXPECT_GE(MsBetween(stopped[3], stopped[4]), 980.0) << "the wait was cut short\n"
-                                                      << Describe(stopped);
-  EXPECT_GE(MsBetween(stopped[4], stopped[5]), 45.0) << Describe(stopped);
+// A press of a macro button during a long wait lets the wait run out, stops
+// the macro before its next action and releases what it holds, newest
+// first, 50 ms apart. The press starts nothing, whether it is of the playing
+// button or of another one; the press after that plays the macro again.
+TEST_F(MacroInput, PressDuringAWaitStopsTheMacroAndReleasesTheHeldKeyAndButton) {
+  constexpr int kOtherButton = kMacroButton + 1;
+  ASSERT_NO_FATAL_FAILURE(StartWith(
+      ProfileText()
+          .Button(kMacroButton, MacroButton(kMacroButton, 1,
+                                            {{kKeyA, kPress, 20},
+                                             {kLeftButton, kPress, 20},
+                                             {kKeyB, kPress, 20},
+                                             {kKeyB, kRelease, 800},
+                                             {kKeyC, kPress, 20},
+                                             {kKeyC, kRelease, 20},
+                                             {kLeftButton, kRelease, 20},
+                                             {kKeyA, kRelease, 20}}))
+          .Button(kOtherButton,
+                  MacroButton(kOtherButton, 1, {{kKeyD, kPress, 20}, {kKeyD, kRelease, 20}}))));
+  const std::vector<ExpectedMessage> stoppedMacro = {KeyDown(kVkA, kScanA), Button(WM_LBUTTONDOWN),
+                                                     KeyDown(kVkB, kScanB), KeyUp(kVkB, kScanB),
+                                                     Button(WM_LBUTTONUP),  KeyUp(kVkA, kScanA)};
+  size_t seen = 0;
+  for (int stopButton : {kMacroButton, kOtherButton}) {
+    SCOPED_TRACE("stopped by button " + std::to_string(stopButton));
+    ASSERT_NO_FATAL_FAILURE(Press(kMacroButton));
+    ASSERT_EQ(target->WaitForMessages(seen + 4, IsInput).size(), seen + 4) << target->LogText();
+    ASSERT_NO_FATAL_FAILURE(Press(stopButton));
+    const std::vector<TargetMessage> stopped = target->NewMessagesOnceSettled(seen, 6, IsInput);
+    ASSERT_TRUE(MessagesAre(stopped, stoppedMacro));
+    EXPECT_GE(MsBetween(stopped[3], stopped[4]), 780.0) << "the wait was cut short\n"
+                                                        << Describe(stopped);
+    EXPECT_GE(MsBetween(stopped[4], stopped[5]), 45.0) << Describe(stopped);
+    seen += stopped.size();
+  }
 
   ASSERT_NO_FATAL_FAILURE(Press(kMacroButton));
   EXPECT_TRUE(MessagesAre(
-      target->NewMessagesOnceSettled(stopped.size(), 8, IsInput),
+      target->NewMessagesOnceSettled(seen, 8, IsInput),
       {KeyDown(kVkA, kScanA), Button(WM_LBUTTONDOWN), KeyDown(kVkB, kScanB), KeyUp(kVkB, kScanB),
        KeyDown(kVkC, kScanC), KeyUp(kVkC, kScanC), Button(WM_LBUTTONUP), KeyUp(kVkA, kScanA)}));
 }

@@ -55,6 +55,10 @@ const TiltCase kTiltCases[] = {
      nullptr},
     {"EXCEL7 above a ScrollBar, right", "excel7", kTiltRight, Method::kArrowClick, "excel-bar",
      nullptr},
+    {"paneClassDC, a ScrollBar of its parent's tree from 25 pixels left of it", "pane", kTiltLeft,
+     Method::kScrollBar, "pane-box", "pane-bar"},
+    {"VISIOG, a ScrollBar of its parent's tree from 26 pixels left of it", "far-pane", kTiltLeft,
+     Method::kNothing, nullptr, nullptr},
     {"desktop", nullptr, kTiltLeft, Method::kNothing, nullptr, nullptr},
 };
 

@@ -110,6 +110,16 @@ void WindowTrees::CreateTiltTrees() {
 
   host = Top("mozilla-host", "QmxTreeHost", Rect(440, 300, 740, 560));
   Child("mozilla", "MozillaWindowClass", host, Rect(10, 10, 290, 250));
+
+  host = Top("pane-host", "QmxTreeHost", Rect(20, 580, 320, 840));
+  Child("pane", "paneClassDC", host, Rect(40, 10, 260, 200));
+  HWND box = Child("pane-box", "QmxBarBox", host, Rect(0, 210, 300, 250));
+  Bar("pane-bar", box, Rect(15, 10, 285, 27), SBS_HORZ);
+
+  host = Top("far-pane-host", "QmxTreeHost", Rect(340, 580, 640, 840));
+  Child("far-pane", "VISIOG", host, Rect(40, 10, 260, 200));
+  box = Child("far-pane-box", "QmxBarBox", host, Rect(0, 210, 300, 250));
+  Bar("far-pane-bar", box, Rect(14, 10, 285, 27), SBS_HORZ);
 }
 
 void WindowTrees::CreateWinampWindow() { Top("winamp", "Winamp v1.x", Rect(760, 300, 1060, 500)); }

@@ -12,6 +12,11 @@
 //   "excel-host":   "excel7" (class EXCEL7) above "excel-bar", a horizontal
 //                   ScrollBar control;
 //   "mozilla-host": "mozilla" (class MozillaWindowClass) filling it;
+//   "pane-host":    "pane" (class paneClassDC) above "pane-box", which holds
+//                   "pane-bar", a horizontal ScrollBar that begins 25 pixels
+//                   left of the pane and ends 25 pixels right of it;
+//   "far-pane-host": the same with "far-pane" (class VISIOG), whose
+//                   "far-pane-bar" begins 26 pixels left of it;
 // - "winamp": a top-level window of class "Winamp v1.x".
 #pragma once
 
