@@ -25,7 +25,26 @@ class Win32InputSink final : public InputSink {
     ::mouse_event(flags, static_cast<DWORD>(x), static_cast<DWORD>(y), 0, 0);
   }
 
-  void Wait(std::uint32_t ms) override { ::Sleep(ms); }
+  // While a macro plays a wait lasts what it says: Sleep alone may overshoot
+  // by a fraction of a millisecond each time, which adds up over a macro, so
+  // it sleeps all but the last millisecond and yields until the wait's own
+  // length has passed. Each wait is measured from its own start: the time the
+  // input calls take is not made up for.
+  void Wait(std::uint32_t ms) override {
+    if (!precise_ || ms == 0) {
+      ::Sleep(ms);
+      return;
+    }
+    LARGE_INTEGER start;
+    ::QueryPerformanceCounter(&start);
+    const LONGLONG length = Frequency() * static_cast<LONGLONG>(ms) / 1000;
+    if (ms > 1) ::Sleep(ms - 1);
+    LARGE_INTEGER now;
+    for (::QueryPerformanceCounter(&now); now.QuadPart - start.QuadPart < length;
+         ::QueryPerformanceCounter(&now)) {
+      ::Sleep(0);
+    }
+  }
 
   std::uint32_t VkToScan(std::uint32_t virtualKey) override {
     return ::MapVirtualKeyA(virtualKey, kVirtualKeyToScanCode);
@@ -48,6 +67,15 @@ class Win32InputSink final : public InputSink {
   }
 
  private:
+  static LONGLONG Frequency() {
+    static const LONGLONG frequency = [] {
+      LARGE_INTEGER value;
+      ::QueryPerformanceFrequency(&value);
+      return value.QuadPart;
+    }();
+    return frequency;
+  }
+
   std::atomic<bool> precise_{false};
 };
 
