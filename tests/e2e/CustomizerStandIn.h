@@ -11,18 +11,11 @@
 #include <vector>
 
 #include "ExpectedBlock.h"
+#include "Notices.h"
 #include "Processes.h"
 #include "ProgramFolder.h"
 
 namespace e2e {
-
-// Messages between the monitor and the customizer.
-constexpr UINT kNoticeApply = 1224;
-constexpr UINT kNoticeReload = 1226;
-constexpr UINT kNoticeReloadAndApply = 1227;
-constexpr UINT kNoticeProfileChanged = 1255;
-constexpr UINT kNoticeApplyDone = 1256;
-constexpr UINT kNoticeMouseChanged = 1257;
 
 class CustomizerStandIn {
  public:

@@ -6,8 +6,11 @@
 
 namespace e2e {
 
-// From the customizer to the monitor: the shared section holds new settings.
+// From the customizer to the monitor: the shared section holds new settings,
+// to apply and upload, to take over only, or to take over and apply.
 constexpr UINT kApplyAllSettings = 1224;
+constexpr UINT kReloadSettings = 1226;
+constexpr UINT kReloadAndApplySettings = 1227;
 
 // From the monitor to the customizer.
 constexpr UINT kProfileChanged = 1255;

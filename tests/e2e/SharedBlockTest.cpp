@@ -88,10 +88,10 @@ TEST_F(SharedBlock, ProfileSwitchByTheMouseIsInTheSectionBeforeTheCustomizerGets
   const std::size_t writesBefore = folder.MouseLog().Writes().size();
 
   ASSERT_EQ(Vmousectl("event 0x7000 3"), 0u);
-  ASSERT_TRUE(WaitFor([&] { return CustomizerLog().Received(kNoticeProfileChanged); }))
+  ASSERT_TRUE(WaitFor([&] { return CustomizerLog().Received(kProfileChanged); }))
       << CustomizerLog().Text();
   const std::vector<SectionReading> readings =
-      SectionReadings(CustomizerLog().Text(), kNoticeProfileChanged);
+      SectionReadings(CustomizerLog().Text(), kProfileChanged);
   ASSERT_EQ(readings.size(), 1u) << CustomizerLog().Text();
   EXPECT_TRUE(readings[0].read) << readings[0].value;
   EXPECT_EQ(readings[0].currentProfile, 2) << "CurrentProfile in the section when 1255 arrived";
@@ -129,7 +129,7 @@ TEST_F(SharedBlock, ABlockAnnouncedWith1224IsTakenOverByTheNextUpload) {
   PutInt32(block, kPendingUpload + 2 * kPendingRowSize, 1);
   ASSERT_TRUE(ProfilePending(block, 2) && ProfilePending(block, 3));
   ASSERT_FALSE(ProfilePending(block, 1) || ProfilePending(block, 4));
-  ASSERT_TRUE(customizer_.WriteBlock(block, kNoticeApply));
+  ASSERT_TRUE(customizer_.WriteBlock(block, kApplyAllSettings));
 
   const std::vector<ExpectedCommand> stream = ExpectedUpload(block, false);
   const std::size_t count = WriteCount(stream);
@@ -142,9 +142,9 @@ TEST_F(SharedBlock, ABlockAnnouncedWith1224IsTakenOverByTheNextUpload) {
   EXPECT_TRUE(StreamMatches(stream, writes, writesBefore));
 
   // Then OnApplyAllSetting: 1256 to the customizer, after the last write.
-  ASSERT_TRUE(WaitFor([&] { return CustomizerLog().Received(kNoticeApplyDone); }))
+  ASSERT_TRUE(WaitFor([&] { return CustomizerLog().Received(kApplyDone); }))
       << CustomizerLog().Text();
-  EXPECT_GE(CustomizerLog().Messages(kNoticeApplyDone).front().ms, writes.back().ms);
+  EXPECT_GE(CustomizerLog().Messages(kApplyDone).front().ms, writes.back().ms);
   Sleep(300);
   EXPECT_EQ(folder.MouseLog().Writes().size(), writesBefore + count);
 }
@@ -175,7 +175,7 @@ TEST_F(SharedBlock, With1227ThePointerSettingsAreAppliedButNotStored) {
   PutInt32(block, current + kMouseSpeed, 15);
   PutInt32(block, current + kAcceleration, 5);
   PutInt32(block, current + kAccelerationFlag, 0);
-  ASSERT_TRUE(customizer_.WriteBlock(block, kNoticeReloadAndApply));
+  ASSERT_TRUE(customizer_.WriteBlock(block, kReloadAndApplySettings));
 
   SystemPointer after;
   EXPECT_TRUE(WaitFor(
@@ -206,7 +206,7 @@ TEST_F(SharedBlock, With1227ThePointerSettingsAreAppliedButNotStored) {
   EXPECT_EQ(RegistryText(kMouseKey, "MouseSensitivity"), "13");
   EXPECT_EQ(RegistryText(kMouseKey, "MouseTrails"), "5");
   EXPECT_EQ(RegistryText("Control Panel\\Desktop", "WheelScrollLines"), "6");
-  EXPECT_FALSE(CustomizerLog().Received(kNoticeApplyDone)) << "1227 is not an apply of 1224";
+  EXPECT_FALSE(CustomizerLog().Received(kApplyDone)) << "1227 is not an apply of 1224";
 }
 
 // 1226: the block is copied in and nothing else happens; the next copy out
@@ -227,7 +227,7 @@ TEST_F(SharedBlock, With1226NothingIsAppliedButTheNextCopyCarriesTheNewBlock) {
   PutText(block, Record(4) + kProFileName, kProFileNameSize, "From the customizer");
   PutInt32(block, Record(1) + kCpiLevel_X, 77);
   PutInt32(block, kMouseType, 9);
-  ASSERT_TRUE(customizer_.WriteBlock(block, kNoticeReload));
+  ASSERT_TRUE(customizer_.WriteBlock(block, kReloadSettings));
 
   Sleep(1000);
   const SystemPointer system = QuerySystemPointer(folder);
@@ -247,7 +247,7 @@ TEST_F(SharedBlock, With1226NothingIsAppliedButTheNextCopyCarriesTheNewBlock) {
       << "the CPI event was not copied to the section";
   PutInt32(block, Record(3) + kCpiStep, 4);
   EXPECT_TRUE(BlocksEqual(block, section));
-  EXPECT_TRUE(WaitFor([&] { return CustomizerLog().Received(kNoticeMouseChanged); }));
+  EXPECT_TRUE(WaitFor([&] { return CustomizerLog().Received(kMouseChanged); }));
 }
 
 // A held lock holds up the monitor's copy: the profile switch's write of the
@@ -263,7 +263,7 @@ TEST_F(SharedBlock, AHeldLockDelaysTheMonitorsCopyUntilItIsReleased) {
       << "the window thread should be waiting for the lock";
   Sleep(1000);
   EXPECT_FALSE(MonitorAnswers(200));
-  EXPECT_FALSE(CustomizerLog().Received(kNoticeProfileChanged)) << CustomizerLog().Text();
+  EXPECT_FALSE(CustomizerLog().Received(kProfileChanged)) << CustomizerLog().Text();
   Bytes peek;
   std::string error;
   ASSERT_TRUE(PeekSharedSection(&peek, &error)) << error;
@@ -272,11 +272,11 @@ TEST_F(SharedBlock, AHeldLockDelaysTheMonitorsCopyUntilItIsReleased) {
 
   const DWORD released = GetTickCount();
   ASSERT_TRUE(customizer_.ReleaseLock());
-  ASSERT_TRUE(WaitFor([&] { return CustomizerLog().Received(kNoticeProfileChanged); }))
+  ASSERT_TRUE(WaitFor([&] { return CustomizerLog().Received(kProfileChanged); }))
       << CustomizerLog().Text();
-  EXPECT_GE(CustomizerLog().Messages(kNoticeProfileChanged).front().ms, released);
+  EXPECT_GE(CustomizerLog().Messages(kProfileChanged).front().ms, released);
   const std::vector<SectionReading> readings =
-      SectionReadings(CustomizerLog().Text(), kNoticeProfileChanged);
+      SectionReadings(CustomizerLog().Text(), kProfileChanged);
   ASSERT_FALSE(readings.empty());
   EXPECT_EQ(readings[0].currentProfile, 1);
   EXPECT_TRUE(MonitorAnswers(kBoundMs));
@@ -293,7 +293,7 @@ TEST_F(SharedBlock, Message1226WhileTheCustomizerHoldsTheLockWaitsForTheRelease)
   Bytes name(kProFileNameSize, 0);
   const std::string held = "Written under the held lock";
   std::copy(held.begin(), held.end(), name.begin());
-  ASSERT_TRUE(customizer_.WriteBytes(Record(0) + kProFileName, name, kNoticeReload));
+  ASSERT_TRUE(customizer_.WriteBytes(Record(0) + kProFileName, name, kReloadSettings));
 
   EXPECT_TRUE(WaitFor([&] { return !MonitorAnswers(200); }))
       << "the window thread should be waiting for the lock";
