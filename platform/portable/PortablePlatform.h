@@ -29,7 +29,6 @@ class PortablePlatform {
       : clock(&log),
         trace(&log),
         windows(clock, &log),
-        threads(&log),
         sync(&log),
         ini(&log),
         registry(&log),
@@ -38,6 +37,7 @@ class PortablePlatform {
         pointer(&log),
         libraries(&log),
         process(&log),
+        threads(&log),
         platform{windows, threads,   sync,    ini,       registry, input, windowAccess,
                  shell,   processes, pointer, libraries, process,  clock, trace} {}
   PortablePlatform(const PortablePlatform&) = delete;
@@ -47,7 +47,6 @@ class PortablePlatform {
   VirtualClock clock;
   RecordingTrace trace;
   PortableWindowSystem windows;
-  PortableThreads threads;
   PortableSync sync;
   LoggedProfileFiles ini;
   MemoryRegistry registry;
@@ -58,6 +57,9 @@ class PortablePlatform {
   RecordingPointerSystem pointer;
   PortableLibraries libraries;
   PortableProcessServices process;
+  // Last but the bundle: destroyed first, it ends worker threads a failed
+  // test left running while the fakes they use still exist.
+  PortableThreads threads;
 
   Platform platform;
 };
