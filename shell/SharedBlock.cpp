@@ -23,16 +23,16 @@ bool SharedBlock::ReadSharedBlock(ProfileData& target) {
 // it) still gives us ownership. A write then replaces a block that may be half
 // written with a whole one; a read is skipped, because what the section holds
 // may be half written. Either way the lock is released again.
-bool SharedBlock::Copy(Direction direction, ProfileData& block) {
+bool SharedBlock::Copy(const ProfileData* source, ProfileData* target) {
   if (mapping_ == 0 || view_ == nullptr || lock_ == 0) return false;
   const plat::WaitResult wait = sync_.WaitForever(lock_);
   if (wait == plat::WaitResult::Failed) return false;
   bool copied = false;
-  if (direction == Direction::ToSection) {
-    std::memcpy(view_, &block, sizeof(ProfileData));
+  if (source != nullptr) {
+    std::memcpy(view_, source, sizeof(ProfileData));
     copied = true;
   } else if (wait == plat::WaitResult::Signalled) {
-    std::memcpy(&block, view_, sizeof(ProfileData));
+    std::memcpy(target, view_, sizeof(ProfileData));
     copied = true;
   }
   sync_.ReleaseMutex(lock_);

@@ -21,8 +21,9 @@ class SharedBlock {
   void CloseSharedBlock();
 
  private:
-  enum class Direction { ToSection, FromSection };
-  bool Copy(Direction direction, ProfileData& block);
+  // Copies the whole block under the lock: from `source` into the section,
+  // or, when source is null, from the section into `target`.
+  bool Copy(const ProfileData* source, ProfileData* target);
 
   plat::SyncSystem& sync_;
   plat::ObjectHandle lock_ = 0;
