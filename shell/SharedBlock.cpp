@@ -12,11 +12,11 @@ bool SharedBlock::CreateSharedBlock() {
 }
 
 bool SharedBlock::WriteSharedBlock(const ProfileData& source) {
-  return Copy(Direction::ToSection, const_cast<ProfileData&>(source));
+  return Copy(&source, nullptr);
 }
 
 bool SharedBlock::ReadSharedBlock(ProfileData& target) {
-  return Copy(Direction::FromSection, target);
+  return Copy(nullptr, &target);
 }
 
 // A wait that reports the mutex abandoned (the customizer ended while holding
