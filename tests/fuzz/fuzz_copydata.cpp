@@ -32,15 +32,11 @@
 // would carry the records its fakes keep from one input into the next, and
 // libFuzzer's leak check would run after every input and give up.
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +48,7 @@
 #include "shell/Messages.h"
 #include "shell/MonitorApp.h"
 #include "shell/MonitorWnd.h"
+#include "tests/fuzz/FuzzMonitor.h"
 
 namespace {
 
@@ -68,69 +65,13 @@ constexpr int kMaxEvents = 64;
 constexpr std::uint32_t kMaxCopySize = 1u << 20;
 constexpr std::uint32_t kTextMessageSize = 151;
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_copydata: %s\n", what);
-  std::abort();
-}
+constexpr char kTarget[] = "fuzz_copydata";
+
+[[noreturn]] void Fail(const char* what) { fuzz::Fail(kTarget, what); }
 
 std::uint32_t ReadU32(const std::uint8_t* bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-// A plain array, so that it is still there when the exit handler removes it.
-// The digits of the process ID only, so that every run takes the same paths
-// through the path matching.
-char g_folder[64];
-
-std::string ProgramFolder() {
-  static const bool made = [] {
-    struct stat info {};
-    const char* base = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm" : "/tmp";
-    std::snprintf(g_folder, sizeof g_folder, "%s/fuzz-copydata-%010ld", base,
-                  static_cast<long>(getpid()));
-    std::filesystem::remove_all(g_folder);
-    if (mkdir(g_folder, 0700) != 0) Fail("no scratch folder");
-    std::atexit([] { std::filesystem::remove_all(g_folder); });
-    return true;
-  }();
-  (void)made;
-  return std::string(g_folder) + "/";
-}
-
-void WriteConfig(const std::string& folder) {
-  const std::string text = "[Setting]\r\nCurrentProfile=0\r\n";
-  std::FILE* file = std::fopen((folder + "config.ini").c_str(), "wb");
-  if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
-    Fail("cannot write config.ini");
-  }
-  std::fclose(file);
-}
-
-// The driver library: the mouse takes everything, and is there unless the
-// input says otherwise.
-int g_present = 1;
-int SetIds(int, int) { return 1; }
-int OpenMonitor(void*, unsigned, unsigned) { return 1; }
-int Done() { return 1; }
-int Present() { return g_present; }
-int Write(unsigned char*, int) { return 1; }
-int Read(unsigned char*, int) { return 0; }
-
-std::map<std::string, void*> DriverExports() {
-  return {
-      {"Set_VIDPID", reinterpret_cast<void*>(&SetIds)},
-      {"Open_DevMonitor", reinterpret_cast<void*>(&OpenMonitor)},
-      {"Open_FeatureDevice", reinterpret_cast<void*>(&Done)},
-      {"Close_FeatureDevice", reinterpret_cast<void*>(&Done)},
-      {"Open_ReportDevice", reinterpret_cast<void*>(&Present)},
-      {"Close_ReportDevice", reinterpret_cast<void*>(&Done)},
-      {"SetFeature", reinterpret_cast<void*>(&Write)},
-      {"WriteUSB", reinterpret_cast<void*>(&Write)},
-      {"GetFeature", reinterpret_cast<void*>(&Read)},
-      {"ReadUSB", reinterpret_cast<void*>(&Read)},
-      {"Close_DevMonitor", reinterpret_cast<void*>(&Done)},
-  };
 }
 
 // The block every input starts from: default profiles whose buttons carry
@@ -160,23 +101,13 @@ std::unique_ptr<ProfileData> StartBlock() {
   return block;
 }
 
-class World {
+class World : public fuzz::Monitor {
  public:
   World(const std::string& folder, std::uint8_t mode) : start(StartBlock()) {
     world.registry.AddKey(plat::RegistryRoot::CurrentUser, "Control Panel\\Mouse");
-    world.registry.AddKey(plat::RegistryRoot::CurrentUser, "Control Panel\\Desktop");
-    world.process.SetModuleFileName(folder + "monitor.exe");
-    world.libraries.AddModule(folder + "hiddriver.dll", DriverExports());
-    world.libraries.AddModule(folder + "lan.dll", {},
-                              {{1002, "Open customizer"}, {1003, "Exit"}, {1004, "Mouse"}});
-    world.threads.FailStarts(true);
-    g_present = (mode & kAbsentAtStart) != 0 ? 0 : 1;
-    app = std::make_unique<CMonitorApp>(world.platform, 0x04D9, 0xA118);
-    if (!app->InitInstance() || app->Window() == nullptr || app->Window()->Handle() == 0) {
-      Fail("the monitor did not start");
-    }
-    handle = app->Window()->Handle();
-    world.windows.AdvanceTime(200);  // the first upload request
+    // The mouse is there when the monitor starts unless the input says not.
+    fuzz::g_present = (mode & kAbsentAtStart) != 0 ? 0 : 1;
+    Start(folder, kTarget);
     if ((mode & kOsdOpen) != 0) osd = world.windows.AddForeignWindow(names::kOsdTitle);
     if ((mode & kCustomizerOpen) != 0) world.windows.AddForeignWindow(names::kCustomizerTitle);
     world.windowAccess.AddWindow(0, "Edit", "Target", 0x00100000, plat::Rect{0, 0, 500, 500});
@@ -195,15 +126,6 @@ class World {
     if ((mode & kRemoveFirst) != 0) Send(msg::kDeviceArrival, 0, 0);
   }
 
-  ~World() {
-    if (app->Window()->Handle() != 0) world.windows.DestroyFrame(handle);
-    app->ExitInstance();
-    app.reset();
-  }
-
-  World(const World&) = delete;
-  World& operator=(const World&) = delete;
-
   const ProfileData& Block() { return app->Window()->WorkingBlock(); }
   std::int32_t DeviceState() { return app->Process().DeviceState; }
   bool OsdShown() const { return osd != 0; }
@@ -213,10 +135,7 @@ class World {
     world.windows.Pump();
   }
 
-  plat::PortablePlatform world;
   std::unique_ptr<ProfileData> start;
-  std::unique_ptr<CMonitorApp> app;
-  plat::WindowHandle handle = 0;
 
  private:
   plat::WindowHandle osd = 0;
@@ -312,8 +231,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   at += given;
   const std::uint8_t* copyData = cbData == 0 && (mode & kNullData) != 0 ? nullptr : copy.get();
 
-  const std::string folder = ProgramFolder();
-  WriteConfig(folder);
+  const std::string folder = fuzz::ProgramFolder("fuzz-copydata", kTarget);
+  fuzz::WriteConfig(folder, "[Setting]\r\nCurrentProfile=0\r\n", kTarget);
   const auto world = std::make_unique<World>(folder, mode);
   World& w = *world;
   SendCopyData(w, dwData, cbData, copyData);
@@ -325,7 +244,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((selector & 0x80) != 0 && sizeof(plat::WParam) > 4) {
       wParam |= ~static_cast<plat::WParam>(0xFFFFFFFFu);
     }
-    const auto lParam = static_cast<plat::LParam>(static_cast<std::int32_t>(ReadU32(data + at + 5)));
+    const auto lParam =
+        static_cast<plat::LParam>(static_cast<std::int32_t>(ReadU32(data + at + 5)));
     const std::uint32_t message = (selector & 3) == 0 ? msg::kDeviceArrival : msg::kDeviceEvent;
     w.world.windows.Post(w.handle, message, wParam, lParam);
   }

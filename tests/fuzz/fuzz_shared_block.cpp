@@ -61,17 +61,13 @@
 // fresh one makes every input start from the same state and lets a leak in
 // the monitor's start-up or shutdown be reported.
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +84,7 @@
 #include "shell/Messages.h"
 #include "shell/MonitorApp.h"
 #include "shell/MonitorWnd.h"
+#include "tests/fuzz/FuzzMonitor.h"
 
 namespace {
 
@@ -137,32 +134,9 @@ constexpr std::uint32_t kClassMedia = 0xF000;
 
 constexpr std::uint32_t kGameProcessId = 4242;
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_shared_block: %s\n", what);
-  std::abort();
-}
+constexpr char kTarget[] = "fuzz_shared_block";
 
-// --- The program folder ------------------------------------------------------
-
-// A plain array, so that it is still there when the exit handler removes it.
-// The digits of the process ID only, so that every run takes the same paths
-// through the path matching.
-char g_folder[64];
-
-std::string ProgramFolder() {
-  static const bool made = [] {
-    struct stat info {};
-    const char* base = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm" : "/tmp";
-    std::snprintf(g_folder, sizeof g_folder, "%s/fuzz-shared-block-%010ld", base,
-                  static_cast<long>(getpid()));
-    std::filesystem::remove_all(g_folder);
-    if (mkdir(g_folder, 0700) != 0) Fail("no scratch folder");
-    std::atexit([] { std::filesystem::remove_all(g_folder); });
-    return true;
-  }();
-  (void)made;
-  return std::string(g_folder) + "/";
-}
+[[noreturn]] void Fail(const char* what) { fuzz::Fail(kTarget, what); }
 
 // config.ini with every OSD notice switched on, so that the monitor writes
 // the CPI text and the macro name of the block.
@@ -173,42 +147,15 @@ void WriteConfig(const std::string& folder) {
   osd.ShowCpiOsd = 1;
   osd.OsdValueHigh = 3;
   osd.OsdValueLow = 7;
-  const std::string text = "[Setting]\r\nCurrentProfile=0\r\n[OSDSetting]\r\nconfig=" +
-                           EncodeStruct(&osd, sizeof osd) + "\r\n";
-  std::FILE* file = std::fopen((folder + "config.ini").c_str(), "wb");
-  if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
-    Fail("cannot write config.ini");
-  }
-  std::fclose(file);
-}
-
-// --- The driver library: the mouse is there and takes everything -----------
-
-int SetIds(int, int) { return 1; }
-int OpenMonitor(void*, unsigned, unsigned) { return 1; }
-int Done() { return 1; }
-int Write(unsigned char*, int) { return 1; }
-int Read(unsigned char*, int) { return 0; }
-
-std::map<std::string, void*> DriverExports() {
-  return {
-      {"Set_VIDPID", reinterpret_cast<void*>(&SetIds)},
-      {"Open_DevMonitor", reinterpret_cast<void*>(&OpenMonitor)},
-      {"Open_FeatureDevice", reinterpret_cast<void*>(&Done)},
-      {"Close_FeatureDevice", reinterpret_cast<void*>(&Done)},
-      {"Open_ReportDevice", reinterpret_cast<void*>(&Done)},
-      {"Close_ReportDevice", reinterpret_cast<void*>(&Done)},
-      {"SetFeature", reinterpret_cast<void*>(&Write)},
-      {"WriteUSB", reinterpret_cast<void*>(&Write)},
-      {"GetFeature", reinterpret_cast<void*>(&Read)},
-      {"ReadUSB", reinterpret_cast<void*>(&Read)},
-      {"Close_DevMonitor", reinterpret_cast<void*>(&Done)},
-  };
+  const std::string text =
+      "[Setting]\r\nCurrentProfile=0\r\n[OSDSetting]\r\nconfig=" + EncodeStruct(&osd, sizeof osd) +
+      "\r\n";
+  fuzz::WriteConfig(folder, text, kTarget);
 }
 
 // --- The world: a running monitor ------------------------------------------
 
-class World {
+class World : public fuzz::Monitor {
  public:
   // The registry's pointer values are there before the monitor reads them.
   World(const std::string& folder, const std::uint8_t* steer) {
@@ -220,19 +167,8 @@ class World {
                              accelerated ? "6" : "0");
     world.registry.SetString(plat::RegistryRoot::CurrentUser, mouseKey, "MouseThreshold2",
                              accelerated ? "10" : "0");
-    world.registry.AddKey(plat::RegistryRoot::CurrentUser, "Control Panel\\Desktop");
-    world.process.SetModuleFileName(folder + "monitor.exe");
-    world.libraries.AddModule(folder + "hiddriver.dll", DriverExports());
-    world.libraries.AddModule(folder + "lan.dll", {},
-                              {{1002, "Open customizer"}, {1003, "Exit"}, {1004, "Mouse"}});
-    world.threads.FailStarts(true);
-    app = std::make_unique<CMonitorApp>(world.platform, 0x04D9, 0xA118);
-    if (!app->InitInstance() || app->Window() == nullptr || app->Window()->Handle() == 0) {
-      Fail("the monitor did not start");
-    }
-    handle = app->Window()->Handle();
+    Start(folder, kTarget);
     if (app->Process().DeviceState != kDeviceConnected) Fail("the mouse is not connected");
-    world.windows.AdvanceTime(200);  // the first upload request
     game = world.windows.AddForeignWindow("Game");
     world.windows.SetProcessId(game, kGameProcessId);
     if ((steer[kFlags] & kCustomizerOpen) != 0) {
@@ -250,24 +186,12 @@ class World {
     }
   }
 
-  ~World() {
-    if (app->Window()->Handle() != 0) world.windows.DestroyFrame(handle);
-    app->ExitInstance();
-    app.reset();
-  }
-
-  World(const World&) = delete;
-  World& operator=(const World&) = delete;
-
   CMonitorWnd& Window() { return *app->Window(); }
 
   void Event(std::uint32_t eventClass, std::uint32_t argument) {
     world.windows.Post(handle, msg::kDeviceEvent, eventClass, static_cast<plat::LParam>(argument));
   }
 
-  plat::PortablePlatform world;
-  std::unique_ptr<CMonitorApp> app;
-  plat::WindowHandle handle = 0;
   plat::WindowHandle game = 0;
 
  private:
@@ -277,8 +201,9 @@ class World {
   // sibling (the pane search).
   void BuildWindowTree(std::uint8_t classIndex, std::uint8_t shape, bool swapped) {
     static const char* const kClasses[] = {
-        "Edit",        "EXCEL7", "MozillaWindowClass", "_WwG", "paneClassDC",
-        "Internet Explorer_Server", "SysListView32", "AfxWnd70"};
+        "Edit",          "EXCEL7",      "MozillaWindowClass",
+        "_WwG",          "paneClassDC", "Internet Explorer_Server",
+        "SysListView32", "AfxWnd70"};
     constexpr std::uint32_t kHScroll = 0x00100000;
     constexpr std::uint32_t kVerticalBar = 0x1;
     plat::FakeWindowTree& tree = world.windowAccess;
@@ -313,7 +238,6 @@ class World {
     tree.PlaceCursor(plat::Point{300, 300});
     tree.SetButtonsSwapped(swapped);
   }
-
 };
 
 // --- What the monitor may change in the block --------------------------------
@@ -434,7 +358,8 @@ MacroSlots BoundedSlots(const MacroKeyInfo& record) {
   MacroSlots slots;
   std::memcpy(slots.Actions, record.Actions, sizeof slots.Actions);
   for (MacroAction& action : slots.Actions) {
-    if (action.DelayMs > 700) action.DelayMs = static_cast<std::uint16_t>(501 + action.DelayMs % 200);
+    if (action.DelayMs > 700)
+      action.DelayMs = static_cast<std::uint16_t>(501 + action.DelayMs % 200);
   }
   slots.End = std::min<int>(record.ActionCount, kMaxMacroActions);
   slots.Passes = record.RepeatCount > 0 ? 1 + (record.RepeatCount - 1) % 4 : 1;
@@ -509,7 +434,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t release = steer[kReleaseByte] != 0 ? steer[kReleaseByte] : 1;
   const std::uint32_t classLow = steer[kClassLowByte];
 
-  const std::string folder = ProgramFolder();
+  const std::string folder = fuzz::ProgramFolder("fuzz-shared-block", kTarget);
   WriteConfig(folder);
   const auto world = std::make_unique<World>(folder, steer);
   World& w = *world;

@@ -1,0 +1,128 @@
+// What the fuzz targets that drive a whole monitor on the portable backend
+// share: a scratch program folder, its config.ini, a fake driver library and
+// the start and shutdown of the monitor. Each function that can fail takes
+// the target's name, so that a failure message says which target it was.
+#ifndef TESTS_FUZZ_FUZZMONITOR_H_
+#define TESTS_FUZZ_FUZZMONITOR_H_
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/portable/PortablePlatform.h"
+#include "shell/MonitorApp.h"
+#include "shell/MonitorWnd.h"
+
+namespace fuzz {
+
+[[noreturn]] inline void Fail(const char* target, const char* what) {
+  std::fprintf(stderr, "%s: %s\n", target, what);
+  std::abort();
+}
+
+// <tmpfs>/<stem>-<process ID>/, made on the first call and removed when the
+// process exits. The folder is a plain array so that it is still there when
+// the exit handler runs; its name holds the digits of the process ID only, so
+// that every run takes the same paths through the path matching.
+inline std::string ProgramFolder(const char* stem, const char* target) {
+  static char folder[64];
+  static const bool made = [stem, target] {
+    struct stat info {};
+    const char* base = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm" : "/tmp";
+    std::snprintf(folder, sizeof folder, "%s/%s-%010ld", base, stem, static_cast<long>(getpid()));
+    std::filesystem::remove_all(folder);
+    if (mkdir(folder, 0700) != 0) Fail(target, "no scratch folder");
+    std::atexit([] { std::filesystem::remove_all(folder); });
+    return true;
+  }();
+  (void)made;
+  return std::string(folder) + "/";
+}
+
+// Writes text as the folder's config.ini, written afresh for every input.
+inline void WriteConfig(const std::string& folder, const std::string& text, const char* target) {
+  std::FILE* file = std::fopen((folder + "config.ini").c_str(), "wb");
+  if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+    Fail(target, "cannot write config.ini");
+  }
+  std::fclose(file);
+}
+
+// --- The driver library: the mouse takes everything ------------------------
+
+// Whether the mouse is there when the monitor opens it; a target may clear it
+// before starting the monitor.
+inline int g_present = 1;
+
+inline int SetIds(int, int) { return 1; }
+inline int OpenMonitor(void*, unsigned, unsigned) { return 1; }
+inline int Done() { return 1; }
+inline int Present() { return g_present; }
+inline int Write(unsigned char*, int) { return 1; }
+inline int Read(unsigned char*, int) { return 0; }
+
+inline std::map<std::string, void*> DriverExports() {
+  return {
+      {"Set_VIDPID", reinterpret_cast<void*>(&SetIds)},
+      {"Open_DevMonitor", reinterpret_cast<void*>(&OpenMonitor)},
+      {"Open_FeatureDevice", reinterpret_cast<void*>(&Done)},
+      {"Close_FeatureDevice", reinterpret_cast<void*>(&Done)},
+      {"Open_ReportDevice", reinterpret_cast<void*>(&Present)},
+      {"Close_ReportDevice", reinterpret_cast<void*>(&Done)},
+      {"SetFeature", reinterpret_cast<void*>(&Write)},
+      {"WriteUSB", reinterpret_cast<void*>(&Write)},
+      {"GetFeature", reinterpret_cast<void*>(&Read)},
+      {"ReadUSB", reinterpret_cast<void*>(&Read)},
+      {"Close_DevMonitor", reinterpret_cast<void*>(&Done)},
+  };
+}
+
+// --- A running monitor -------------------------------------------------------
+
+// A target's world derives from this: it fills in what the monitor should
+// find (the mouse's registry key, above all) and then calls Start. The
+// monitor is shut down before the platform it runs on goes away.
+class Monitor {
+ public:
+  Monitor() = default;
+  Monitor(const Monitor&) = delete;
+  Monitor& operator=(const Monitor&) = delete;
+
+  ~Monitor() {
+    if (app->Window()->Handle() != 0) world.windows.DestroyFrame(handle);
+    app->ExitInstance();
+    app.reset();
+  }
+
+  // Starts the monitor in folder with its worker threads failing to start,
+  // so that each input runs on the window thread alone and behaves the same
+  // on every run; then lets its first upload request go by.
+  void Start(const std::string& folder, const char* target) {
+    world.registry.AddKey(plat::RegistryRoot::CurrentUser, "Control Panel\\Desktop");
+    world.process.SetModuleFileName(folder + "monitor.exe");
+    world.libraries.AddModule(folder + "hiddriver.dll", DriverExports());
+    world.libraries.AddModule(folder + "lan.dll", {},
+                              {{1002, "Open customizer"}, {1003, "Exit"}, {1004, "Mouse"}});
+    world.threads.FailStarts(true);
+    app = std::make_unique<CMonitorApp>(world.platform, 0x04D9, 0xA118);
+    if (!app->InitInstance() || app->Window() == nullptr || app->Window()->Handle() == 0) {
+      Fail(target, "the monitor did not start");
+    }
+    handle = app->Window()->Handle();
+    world.windows.AdvanceTime(200);  // the first upload request
+  }
+
+  plat::PortablePlatform world;
+  std::unique_ptr<CMonitorApp> app;
+  plat::WindowHandle handle = 0;
+};
+
+}  // namespace fuzz
+
+#endif  // TESTS_FUZZ_FUZZMONITOR_H_
