@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "input/KeyStrokeMessages.h"
 #include "pointer/RegistryKey.h"
 
 namespace {
@@ -32,23 +33,17 @@ constexpr std::uint8_t kVkVolumeUp = 0xAF;
 constexpr std::uint32_t kKeyExtended = 0x1;
 constexpr std::uint32_t kKeyUp = 0x2;
 
-constexpr std::uint32_t kWmKeyDown = 0x0100;
-constexpr std::uint32_t kWmKeyUp = 0x0101;
+using namespace keystroke;
+
 constexpr std::uint32_t kWmCommand = 0x0111;
 constexpr std::uint32_t kWmAppCommand = 0x0319;
 
 constexpr WParam kVkControl = 0x11;
 constexpr WParam kVkSpace = 0x20;
-constexpr WParam kVkLeft = 0x25;
-constexpr WParam kVkRight = 0x27;
-// Real key strokes: repeat count 1 and the key's scan code; arrows are
-// extended keys; key-up adds the previous-state and transition bits.
+// Real key strokes, like the arrows': repeat count 1 and the key's scan
+// code; key-up adds the previous-state and transition bits.
 constexpr LParam kControlDownBits = 0x001D0001;
 constexpr LParam kControlUpBits = static_cast<LParam>(0xC01D0001u);
-constexpr LParam kLeftDownBits = 0x014B0001;
-constexpr LParam kLeftUpBits = static_cast<LParam>(0xC14B0001u);
-constexpr LParam kRightDownBits = 0x014D0001;
-constexpr LParam kRightUpBits = static_cast<LParam>(0xC14D0001u);
 constexpr LParam kSpaceDownBits = 0x00390001;
 constexpr LParam kSpaceUpBits = static_cast<LParam>(0xC0390001u);
 constexpr std::uint32_t kITunesKeyGapMs = 100;

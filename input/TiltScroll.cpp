@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "input/KeyStrokeMessages.h"
+
 namespace {
 
 using plat::LParam;
@@ -12,19 +14,11 @@ using plat::Rect;
 using plat::WindowHandle;
 using plat::WParam;
 
-constexpr std::uint32_t kWmKeyDown = 0x0100;
-constexpr std::uint32_t kWmKeyUp = 0x0101;
+using namespace keystroke;
+
 constexpr std::uint32_t kWmHScroll = 0x0114;
 constexpr WParam kSbLineLeft = 0;
 constexpr WParam kSbLineRight = 1;
-constexpr WParam kVkLeft = 0x25;
-constexpr WParam kVkRight = 0x27;
-// Real key strokes: repeat count 1, scan code 0x4B or 0x4D, extended key;
-// key-up adds the previous-state and transition bits.
-constexpr LParam kLeftDownBits = 0x014B0001;
-constexpr LParam kLeftUpBits = static_cast<LParam>(0xC14B0001u);
-constexpr LParam kRightDownBits = 0x014D0001;
-constexpr LParam kRightUpBits = static_cast<LParam>(0xC14D0001u);
 
 constexpr std::uint32_t kWsHScroll = 0x00100000;
 constexpr std::uint32_t kSbsVert = 0x1;
