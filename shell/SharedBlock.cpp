@@ -11,13 +11,9 @@ bool SharedBlock::CreateSharedBlock() {
   return true;
 }
 
-bool SharedBlock::WriteSharedBlock(const ProfileData& source) {
-  return Copy(&source, nullptr);
-}
+bool SharedBlock::WriteSharedBlock(const ProfileData& source) { return Copy(&source, nullptr); }
 
-bool SharedBlock::ReadSharedBlock(ProfileData& target) {
-  return Copy(nullptr, &target);
-}
+bool SharedBlock::ReadSharedBlock(ProfileData& target) { return Copy(nullptr, &target); }
 
 // A wait that reports the mutex abandoned (the customizer ended while holding
 // it) still gives us ownership. A write then replaces a block that may be half

@@ -126,8 +126,14 @@ void MakeBusy(ProfileData& block, int profile) {
   MacroKeyInfo* keys = p.MacroKeyInfo;
   // Keys a, b, then a mouse button, a long hold (typematic) and a release.
   Macro(keys[0], "TypeAB", 2,
-        {{0x04, 1, 30}, {0x04, 2, 10}, {0x05, 1, 0}, {0x05, 2, 700}, {240, 1, 5}, {240, 2, 5},
-         {0xE1, 1, 600}, {0xE1, 2, 1}},
+        {{0x04, 1, 30},
+         {0x04, 2, 10},
+         {0x05, 1, 0},
+         {0x05, 2, 700},
+         {240, 1, 5},
+         {240, 2, 5},
+         {0xE1, 1, 600},
+         {0xE1, 2, 1}},
         8);
   Macro(keys[1], "FullMacroNameNoNul!", 1, {}, 40);
   std::memset(keys[1].MacroName, 'M', sizeof keys[1].MacroName);  // no terminator
@@ -210,9 +216,9 @@ void BlockSeeds() {
     const std::uint8_t intervals[5] = {8, 4, 2, 1, 3};
     Steer(*block, {notice, static_cast<std::uint8_t>(flags | (current >= 2 ? 0x80 : 0)),
                    static_cast<std::uint8_t>(current + 2), static_cast<std::uint8_t>(current + 4),
-                   intervals[current], 0x0A, 0x05, 1, 0x03,
-                   static_cast<std::uint8_t>(5 - current), pointerClasses[current], shapes[current],
-                   1, static_cast<std::uint8_t>(5 + current), static_cast<std::uint8_t>(current),
+                   intervals[current], 0x0A, 0x05, 1, 0x03, static_cast<std::uint8_t>(5 - current),
+                   pointerClasses[current], shapes[current], 1,
+                   static_cast<std::uint8_t>(5 + current), static_cast<std::uint8_t>(current),
                    static_cast<std::uint8_t>(1 + 2 * (3 + 4 * current))});
     PutText(reinterpret_cast<char(&)[sizeof block->PendingOther]>(block->PendingOther),
             "quest.exe");
@@ -237,7 +243,8 @@ void BlockSeeds() {
   seeds.emplace_back("out_of_range", std::move(odd));
 
   for (const char* target : targets) {
-    for (const auto& [name, block] : seeds) WriteSeed(target, name, block.get(), sizeof(ProfileData));
+    for (const auto& [name, block] : seeds)
+      WriteSeed(target, name, block.get(), sizeof(ProfileData));
   }
 }
 
@@ -293,13 +300,17 @@ void CopyDataSeeds() {
   const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> seeds = {
       {"hello", make(151, 0x07, "Hello", 151, true)},
       {"full_text", make(151, 0x03, std::string(150, 'x') + "\r\n", 151, false)},
-      {"control_characters", make(151, 0x01, "a\tb\r\nc\x7f" "d", 151, true)},
+      {"control_characters", make(151, 0x01,
+                                  "a\tb\r\nc\x7f"
+                                  "d",
+                                  151, true)},
       {"size_150", make(150, 0x03, "short", 150, false)},
       {"size_152", make(152, 0x03, "long", 152, true)},
       {"size_0", make(0, 0x02, "", 0, true)},
       {"size_large", make(0x00100197, 0x01, "large", 40, false)},
   };
-  for (const auto& [name, bytes] : seeds) WriteSeed("fuzz_copydata", name, bytes.data(), bytes.size());
+  for (const auto& [name, bytes] : seeds)
+    WriteSeed("fuzz_copydata", name, bytes.data(), bytes.size());
 }
 
 std::string Hex(const void* data, std::size_t size) {
@@ -326,18 +337,21 @@ void IniSeeds() {
   osd.OsdValueLow = 0x34;
   WriteText("fuzz_ini", "config",
             "[Setting]\r\nCurrentProfile=2\r\nMouseType=1\r\nMouseColor=0x10\r\nDevice=0\r\n"
-            "[OSDSetting]\r\nconfig=" + Hex(&osd, sizeof osd) + "\r\n"
-            "[OSDData]\r\nMessage=\"CPI: 1800\"\r\n"
-            "[MacroOSD]\r\nNumber=3\r\nMacroName=TypeAB\r\n");
+            "[OSDSetting]\r\nconfig=" +
+                Hex(&osd, sizeof osd) +
+                "\r\n"
+                "[OSDData]\r\nMessage=\"CPI: 1800\"\r\n"
+                "[MacroOSD]\r\nNumber=3\r\nMacroName=TypeAB\r\n");
 
   auto block = DefaultBlock(0);
   MakeBusy(*block, 0);
   const ProfileRecord& p = block->Profiles[0];
   std::string text = "[Setting]\r\nProFileName=Busy\r\nGameFile=C:\\Games\\quest.exe\r\n";
-  const char* keys[] = {"DbleClickSpeed=500", "ScrollWheelSpeed=3", "MouseSpeed=10",
-                        "Acceleration=19", "AccelerationFlag=1", "TiltSpeed=-3",
-                        "PollingRate=0x3", "CpiStep=7", "CpiLevel_X7=511", "dpiStepFlag3=0",
-                        "dpibyDpiIndicator9=300", "LightSwitch=+2", "MediaOption=0b11"};
+  const char* keys[] = {
+      "DbleClickSpeed=500", "ScrollWheelSpeed=3", "MouseSpeed=10",          "Acceleration=19",
+      "AccelerationFlag=1", "TiltSpeed=-3",       "PollingRate=0x3",        "CpiStep=7",
+      "CpiLevel_X7=511",    "dpiStepFlag3=0",     "dpibyDpiIndicator9=300", "LightSwitch=+2",
+      "MediaOption=0b11"};
   for (const char* key : keys) text += std::string(key) + "\r\n";
   for (int b = 0; b < 6; ++b) {
     text += "MacroKeyInfo" + std::to_string(b) + "=" +
