@@ -250,12 +250,15 @@ TEST_F(EventsTest, ApplyWithTheMouseUploadsThenAnswersFromTheThread) {
   EXPECT_EQ(Received(customizer).back().message, msg::kApplyDone);
 }
 
+// Any event code, with any current profile, touches nothing but the current
+// profile's record (before and after a switch), the current index and the
+// change flags; the sanitizer build also catches a stray read or write.
 TEST_F(EventsTest, EveryEventCodeStaysInsideTheBlock) {
   std::mt19937 random(1234);
   const std::int32_t profiles[] = {-1, 0, 4, 5, 7, -2147483647 - 1};
+  auto before = std::make_unique<ProfileData>();
   for (int round = 0; round < 3000; ++round) {
     const std::int32_t current = profiles[random() % 6];
-    const bool arrivalOrRemoval = random() % 8 == 0;
     Customize([&](ProfileData& block) {
       block.CurrentProfile = current;
       if (current >= 0 && current < 5) {
@@ -264,10 +267,30 @@ TEST_F(EventsTest, EveryEventCodeStaysInsideTheBlock) {
         profile.MacroKeyInfo[random() % 16].FunctionType = static_cast<std::uint8_t>(random());
       }
     });
-    const std::uint32_t eventClass = arrivalOrRemoval ? 0x7F00 : random() & 0xFFFF;
-    Event(eventClass, random() & 0xFFFF);
+    std::memcpy(before.get(), &Window().WorkingBlock(), sizeof(ProfileData));
+    // Mostly the known classes (their low byte free where it is free) and
+    // arguments near their ranges, so that every route is taken often.
+    const std::uint32_t classes[] = {0x7F00, 0x1000, 0x7000, 0x4000, 0x5000, 0x6000,
+                                     0xA000, 0x0700, 0x0500, 0xC000, 0xF000, 0};
+    std::uint32_t eventClass = classes[random() % 12];
+    if (eventClass == 0) eventClass = random() & 0xFFFF;
+    if ((eventClass & 0x0F00) == 0x0700 || (eventClass & 0xF000) == 0x6000 ||
+        eventClass == 0x7000 || eventClass == 0x0500) {
+      eventClass |= random() & 0xFF;
+    }
+    const std::uint32_t argument = random() % 4 == 0 ? random() & 0xFFFF : random() & 0x1FF;
+    Event(eventClass, argument);
+
+    const ProfileData& after = Window().WorkingBlock();
+    for (int i = 0; i < kProfileCount; ++i) {
+      if (i == before->CurrentProfile || i == after.CurrentProfile) continue;
+      ASSERT_EQ(std::memcmp(&before->Profiles[i], &after.Profiles[i], sizeof(ProfileRecord)), 0)
+          << "profile " << i << " changed by " << std::hex << eventClass << " " << argument;
+    }
+    ASSERT_EQ(after.MouseType, before->MouseType);
+    ASSERT_EQ(after.MouseColor, before->MouseColor);
+    ASSERT_EQ(std::memcmp(after.Reserved, before->Reserved, sizeof after.Reserved), 0);
   }
-  SUCCEED();  // the sanitizer build fails this test on any stray read or write
 }
 
 }  // namespace
