@@ -20,9 +20,6 @@ struct ButtonFunctionRow {
 constexpr std::uint8_t kKeyboardKey = 0;
 constexpr std::uint8_t kOnBoardMacro = 9;
 
-constexpr int kFunctionKeyCombination = 5;
-constexpr int kFunctionMacro = 16;
-constexpr int kFunctionOpenProgram = 17;
 constexpr int kFunctionWithParameters = 21;
 constexpr int kFunctionOtgSpeed = 22;
 

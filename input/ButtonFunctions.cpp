@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::uint8_t kKeyCombinationFunction = 5;
-constexpr std::uint8_t kMacroFunction = 16;
 constexpr std::uint32_t kKeyEventKeyUp = 0x0002;
 
 constexpr std::uint32_t kFirstRepeatMs = 1000;
@@ -98,14 +96,14 @@ void ButtonFunctions::DispatchButtonFunction(const ProfileData& block, std::uint
   const MacroKeyInfo* record = CurrentButtonRecord(block, button);
   if (record == nullptr) return;
 
-  if (record->FunctionType == kKeyCombinationFunction) {
+  if (record->FunctionType == kFunctionKeyCombination) {
     activeCombination_ = ReadKeyCombination(*record);
     if (released) {
       ReleaseCombination(activeCombination_);
     } else {
       PressCombination(activeCombination_);
     }
-  } else if (record->FunctionType == kMacroFunction && !released) {
+  } else if (record->FunctionType == kFunctionMacro && !released) {
     player_.StartMacro(block, button, postPlayRequest);
   }
 }

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::uint8_t kMacroFunction = 16;
 constexpr std::uint8_t kPress = 1;
 constexpr std::uint8_t kRelease = 2;
 constexpr std::uint32_t kKeyEventKeyUp = 0x0002;
@@ -56,7 +55,7 @@ MacroPlayer::MacroPlayer(plat::InputSink& sink) : sink_(sink) {}
 void MacroPlayer::StartMacro(const ProfileData& block, int button,
                              const std::function<bool()>& postPlayRequest) {
   const MacroKeyInfo* record = CurrentButtonRecord(block, button);
-  if (record == nullptr || record->FunctionType != kMacroFunction || record->ActionCount == 0) {
+  if (record == nullptr || record->FunctionType != kFunctionMacro || record->ActionCount == 0) {
     return;
   }
   {

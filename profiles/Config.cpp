@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::uint8_t kMacroFunction = 16;
-
 // Buttons 13 and 14 are announced as 3 and 4.
 int OsdButtonNumber(int button) {
   if (button == 13) return 3;
@@ -27,7 +25,7 @@ void SaveDeviceState(plat::ProfileFiles& files, const std::string& configPath, i
 bool SaveMacroOsdInfo(plat::ProfileFiles& files, const std::string& configPath,
                       const ProfileData& block, int button) {
   const MacroKeyInfo* record = CurrentButtonRecord(block, button);
-  if (record == nullptr || record->FunctionType != kMacroFunction) return false;
+  if (record == nullptr || record->FunctionType != kFunctionMacro) return false;
   const IniFile config(files, configPath);
   config.WriteInt(ini::kMacroOsdSection, ini::kNumberKey, OsdButtonNumber(button));
   // The field need not hold a terminator: never read past its 20 bytes.

@@ -33,6 +33,11 @@ struct MacroKeyInfo {
 
 constexpr int kButtonsPerProfile = 16;
 
+// The FunctionType values whose record fields this program reads itself.
+constexpr std::uint8_t kFunctionKeyCombination = 5;  // KeyCombination in Actions
+constexpr std::uint8_t kFunctionMacro = 16;          // RepeatCount, ActionCount, Actions
+constexpr std::uint8_t kFunctionOpenProgram = 17;    // ProgramPath
+
 struct ProfileRecord {
   char ProFileName[250];
   char GameFile[502];

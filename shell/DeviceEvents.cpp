@@ -25,7 +25,6 @@ constexpr std::uint32_t kGroupCpi = 0x0700;
 constexpr std::uint32_t kGroupReportRate = 0x0500;
 constexpr std::uint32_t kClassSensitivity = 0xC000;
 constexpr std::uint32_t kClassMedia = 0xF000;
-constexpr std::uint8_t kFunctionProgram = 17;
 
 bool InRange(std::uint32_t value, std::uint32_t low, std::uint32_t high) {
   return value >= low && value <= high;
@@ -134,7 +133,7 @@ void CMonitorWnd::Removal() {
   process_.DeviceState = kDeviceRemoved;
   driver_.Close_FeatureDevice();
   driver_.Close_ReportDevice();
-  if (process_.UploadRunning == 1) process_.UploadStopRequested = 1;
+  RequestUploadStop();
   RemoveTrayIcon();
   platform_.windows.KillTimer(Handle(), timer::kGameCheck);
   SaveDeviceState(platform_.ini, configPath_, 0);
@@ -217,7 +216,7 @@ void CMonitorWnd::ApplyMouseChange(std::uint32_t eventClass, std::uint32_t value
 
 void CMonitorWnd::RunButtonProgram(int button) {
   const MacroKeyInfo* record = CurrentButtonRecord(*workingBlock_, button - 1);
-  if (record == nullptr || record->FunctionType != kFunctionProgram) return;
+  if (record == nullptr || record->FunctionType != kFunctionOpenProgram) return;
   // The stored path need not carry its terminator.
   char path[sizeof record->ProgramPath + 1] = {};
   std::memcpy(path, record->ProgramPath, sizeof record->ProgramPath);

@@ -105,7 +105,7 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
     CloseCompanionWindows();
   }
 
-  if (process_.UploadRunning == 1) process_.UploadStopRequested = 1;
+  RequestUploadStop();
   if (process_.SettingsThread.handle != 0) {
     platform_.threads.PostToThread(process_.SettingsThread.id, msg::kQuit, 0, 0);
     platform_.threads.Join(process_.SettingsThread.handle);

@@ -81,6 +81,7 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   void Arrival();
   void Removal();
   void ShowMenu();
+  void RequestUploadStop();
   bool PostToSettingsThread(std::uintptr_t request);
   bool PostPlayRequest();
   plat::WindowHandle FindCustomizer();

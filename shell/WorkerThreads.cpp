@@ -30,6 +30,12 @@ void CMonitorWnd::ServeSettingsRequests() {
   }
 }
 
+// Only a request that is being carried out is shortened; the ones queued
+// behind it clear the flag when they start.
+void CMonitorWnd::RequestUploadStop() {
+  if (process_.UploadRunning == 1) process_.UploadStopRequested = 1;
+}
+
 // The window thread may change or replace the block at any time; each request
 // works on a snapshot taken when it starts, so an upload never sees a block
 // half replaced.

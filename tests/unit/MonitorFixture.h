@@ -185,12 +185,12 @@ class MonitorTest : public ::testing::Test {
   // Waits (in real time, the worker threads are real) until the log holds a
   // line equal to `line`.
   bool WaitForLine(const std::string& line, int timeoutMs = 5000) {
-    for (int waited = 0; waited < timeoutMs; waited += 2) {
-      const auto lines = world.log.Lines();
-      if (std::find(lines.begin(), lines.end(), line) != lines.end()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return WaitUntil(
+        [&] {
+          const auto lines = world.log.Lines();
+          return std::find(lines.begin(), lines.end(), line) != lines.end();
+        },
+        timeoutMs);
   }
 
   // Waits (in real time) until the condition holds.
