@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "TargetCommands.h"
+
 namespace {
 
 LRESULT CALLBACK TargetWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -34,6 +36,9 @@ LRESULT CALLBACK TargetWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_CLOSE:
       PostQuitMessage(0);
       return 0;
+    case kCatchUpWithPointer:
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+      return 1;
     default:
       break;
   }
