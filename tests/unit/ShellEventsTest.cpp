@@ -421,6 +421,23 @@ TEST_F(EventsTest, ApplyWithTheMouseUploadsThenAnswersFromTheThread) {
   EXPECT_EQ(Received(customizer).back().message, msg::kApplyDone);
 }
 
+// With acceleration off, the apply clears what the registry holds and the
+// current profile's row in the monitor's block; with it on, the row stays.
+TEST_F(EventsTest, ApplyWritesTheClearedAccelerationBackIntoTheBlock) {
+  for (std::int32_t flag : {1, 0}) {
+    world.registry.SetString(plat::RegistryRoot::CurrentUser, "Control Panel\\Mouse", "MouseSpeed",
+                             "1");
+    Customize([flag](ProfileData& block) {
+      block.Profiles[0].AccelerationFlag = flag;
+      block.Profiles[0].Acceleration = 8;
+    });
+    Send(msg::kCustomizerReloadAndApply, 0, 0);
+    EXPECT_EQ(Current().Acceleration, flag == 1 ? 8 : 0) << flag;
+    EXPECT_EQ(LinesStartingWith("SetMouse "),
+              std::vector<std::string>{flag == 1 ? "SetMouse 0 0 1" : "SetMouse 0 0 0"});
+  }
+}
+
 // Any event code, with any current profile, touches nothing but the current
 // profile's record (before and after a switch), the current index and the
 // change flags; the sanitizer build also catches a stray read or write.
