@@ -21,6 +21,9 @@ class ProcessList {
   virtual bool First(ObjectHandle snapshot, ProcessEntry& entry) = 0;  // Process32First
   virtual bool Next(ObjectHandle snapshot, ProcessEntry& entry) = 0;   // Process32Next
   virtual void Close(ObjectHandle snapshot) = 0;                       // CloseHandle
+  // lstrcmpiA(a, b) == 0: the same name without regard to case, as the
+  // system's locale folds it (accented letters included).
+  virtual bool SameNameIgnoringCase(const char* a, const char* b) = 0;
 };
 
 }  // namespace plat

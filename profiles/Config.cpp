@@ -34,6 +34,12 @@ bool SaveMacroOsdInfo(plat::ProfileFiles& files, const std::string& configPath,
   return true;
 }
 
+void SaveOsdMessage(plat::ProfileFiles& files, const std::string& configPath,
+                    const std::string& text) {
+  IniFile(files, configPath)
+      .WriteString(ini::kOsdDataSection, ini::kMessageKey, AsSingleLineValue(text).c_str());
+}
+
 void LoadOsdSettings(plat::ProfileFiles& files, const std::string& appFolder, OsdSettings& record) {
   IniFile(files, ConfigFilePath(appFolder))
       .GetStruct(ini::kOsdSettingSection, ini::kOsdConfigKey, &record, sizeof record);

@@ -1,5 +1,5 @@
-// config.ini beside the program: the "Device" entry, the macro the OSD
-// program announces and the OSD settings record.
+// config.ini beside the program: the "Device" entry, the macro and the text
+// the OSD program announces, and the OSD settings record.
 #pragma once
 
 #include <cstddef>
@@ -50,6 +50,11 @@ void SaveDeviceState(plat::ProfileFiles& files, const std::string& configPath, i
 // nothing and returns false.
 bool SaveMacroOsdInfo(plat::ProfileFiles& files, const std::string& configPath,
                       const ProfileData& block, int button);
+
+// The text the OSD program shows next: "Message" of section "OSDData", kept to
+// one line.
+void SaveOsdMessage(plat::ProfileFiles& files, const std::string& configPath,
+                    const std::string& text);
 
 // Replaces the record with a valid "config" value of section "OSDSetting";
 // an absent or invalid value leaves it as it was.

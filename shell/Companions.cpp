@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "profiles/IniFile.h"
+#include "profiles/Config.h"
 #include "shell/Messages.h"
 #include "shell/MonitorWnd.h"
 
@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kShowNormal = 1;  // SW_SHOWNORMAL
 constexpr std::uint32_t kCopyDataSize = 151;
-constexpr const char* kOsdDataSection = "OSDData";
-constexpr const char* kOsdMessageKey = "Message";
 
 constexpr const char* kCompanionTitles[] = {
     names::kOsdTitle,
@@ -80,7 +78,7 @@ void CMonitorWnd::WriteCpiNotice() {
   const long long shown = static_cast<long long>(profile->CpiLevel_X[step]) * 90;
   char text[32];
   std::snprintf(text, sizeof text, "CPI: %lld", shown);
-  WriteOsdMessage(text);
+  SaveOsdMessage(platform_.ini, configPath_, text);
 }
 
 void CMonitorWnd::ShowProfileNotice() {
@@ -99,11 +97,6 @@ void CMonitorWnd::ShowProfileNotice() {
       static_cast<LParam>(static_cast<std::int32_t>(static_cast<std::uint32_t>(current) << 16)));
 }
 
-void CMonitorWnd::WriteOsdMessage(const std::string& text) {
-  platform_.ini.WriteString(configPath_.c_str(), kOsdDataSection, kOsdMessageKey,
-                            AsSingleLineValue(text).c_str());
-}
-
 CMonitorWnd::LResult CMonitorWnd::OnCopyData(WParam, LParam data) {
   const auto* copy = reinterpret_cast<const plat::CopyDataView*>(data);
   if (copy == nullptr || copy->cbData != kCopyDataSize || copy->lpData == nullptr) return 1;
@@ -111,7 +104,7 @@ CMonitorWnd::LResult CMonitorWnd::OnCopyData(WParam, LParam data) {
   std::memcpy(bytes, copy->lpData, kCopyDataSize);
   const char* text = bytes + 1;
   const std::size_t length = strnlen(text, kCopyDataSize - 1);
-  WriteOsdMessage(std::string(text, length));
+  SaveOsdMessage(platform_.ini, configPath_, std::string(text, length));
   const plat::WindowHandle osd = FindOsd();
   if (osd != 0 && process_.DeviceState == kDeviceConnected) {
     platform_.windows.Post(osd, msg::kOsdShow, msg::kOsdShowMessage, 0);

@@ -10,17 +10,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string GameFileName(const char* field, std::size_t size) {
@@ -36,12 +25,11 @@ std::string GameFileName(const char* field, std::size_t size) {
   return text;
 }
 
-int FindGameProfile(const ProfileData& block, const char* exeName) {
-  const std::string name(exeName);
+int FindGameProfile(const ProfileData& block, const char* exeName, plat::ProcessList& system) {
   for (int i = 0; i < kProfileCount; ++i) {
     const char* field = block.Profiles[i].GameFile;
     const std::string game = GameFileName(field, sizeof block.Profiles[i].GameFile);
-    if (!game.empty() && EqualsIgnoringCase(game, name)) return i;
+    if (!game.empty() && system.SameNameIgnoringCase(game.c_str(), exeName)) return i;
   }
   return -1;
 }
@@ -61,7 +49,7 @@ void CMonitorWnd::CheckGameProfile() {
     entry.exeFile[sizeof entry.exeFile - 1] = '\0';
     std::string name(entry.exeFile);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    match = FindGameProfile(*workingBlock_, name.c_str());
+    match = FindGameProfile(*workingBlock_, name.c_str(), platform_.processes);
   }
   platform_.processes.Close(snapshot);
   if (match >= 0 && match != workingBlock_->CurrentProfile) SwitchProfile(match);

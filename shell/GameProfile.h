@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/ProcessList.h"
 #include "profiles/ProfileData.h"
 
 // The file-name part of a GameFile field: white space trimmed at both ends of
@@ -11,5 +12,5 @@
 std::string GameFileName(const char* field, std::size_t size);
 
 // The lowest profile index whose game is `exeName` (compared without regard
-// to case), or -1.
-int FindGameProfile(const ProfileData& block, const char* exeName);
+// to case, as the system compares names), or -1.
+int FindGameProfile(const ProfileData& block, const char* exeName, plat::ProcessList& system);

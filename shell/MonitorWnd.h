@@ -87,7 +87,6 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   plat::WindowHandle FindCustomizer();
   plat::WindowHandle FindOsd();
   std::string CompanionPath(const char* relative) const;
-  void WriteOsdMessage(const std::string& text);
 
   static void MacroThreadMain(void* window);
   static void SettingsThreadMain(void* window);

@@ -32,6 +32,28 @@ void PortableProcessList::Close(ObjectHandle snapshot) {
   snapshots_.erase(snapshot);
 }
 
+namespace {
+
+// Upper-case letters of code page 1252 to their lower-case forms.
+unsigned char LowerCase1252(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
+  if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 0x10);
+  if (c == 0x9F) return 0xFF;
+  return c;
+}
+
+}  // namespace
+
+bool PortableProcessList::SameNameIgnoringCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const unsigned char left = LowerCase1252(static_cast<unsigned char>(*a));
+    const unsigned char right = LowerCase1252(static_cast<unsigned char>(*b));
+    if (left != right) return false;
+    if (left == '\0') return true;
+  }
+}
+
 void PortableProcessList::SetProcesses(std::vector<FakeProcess> processes) {
   std::lock_guard<std::mutex> lock(mutex_);
   processes_ = std::move(processes);

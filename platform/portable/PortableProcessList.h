@@ -2,7 +2,8 @@
 // snapshot copies them as they are at that moment.
 //
 // Log lines: "ProcessSnapshot" per Snapshot and "CloseSnapshot" per Close.
-// First and Next read the snapshot already taken and are not logged.
+// First and Next read the snapshot already taken and are not logged, nor
+// is SameNameIgnoringCase.
 //
 // Thread-safe.
 #pragma once
@@ -31,6 +32,9 @@ class PortableProcessList : public ProcessList {
   bool First(ObjectHandle snapshot, ProcessEntry& entry) override;
   bool Next(ObjectHandle snapshot, ProcessEntry& entry) override;
   void Close(ObjectHandle snapshot) override;
+  // Folds case as Windows does in the Western code page (1252): ASCII and
+  // the accented letters of that page.
+  bool SameNameIgnoringCase(const char* a, const char* b) override;
 
   // Test hooks.
   void SetProcesses(std::vector<FakeProcess> processes);

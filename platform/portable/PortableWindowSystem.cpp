@@ -284,13 +284,18 @@ void PortableWindowSystem::ShowWindow(WindowHandle window, int command) {
 void PortableWindowSystem::SetForeground(WindowHandle window) {
   std::lock_guard<std::mutex> lock(mutex_);
   Log("SetForeground " + NameOf(window));
-  if (Find(window) != nullptr) foreground_ = window;
+  if (Find(window) == nullptr) return;
+  foreground_ = window;
+  active_ = window;  // the foreground window's thread activates it
 }
 
 void PortableWindowSystem::SetActive(WindowHandle window) {
   std::lock_guard<std::mutex> lock(mutex_);
   Log("SetActive " + NameOf(window));
-  if (Find(window) != nullptr) active_ = window;
+  // SetActiveWindow activates only windows of the calling thread: a foreign
+  // window belongs to another program and stays as it is.
+  const Window* record = Find(window);
+  if (record != nullptr && record->frame != nullptr) active_ = window;
 }
 
 WindowHandle PortableWindowSystem::LastActivePopup(WindowHandle window) {
@@ -473,6 +478,11 @@ std::string PortableWindowSystem::ClassNameOf(WindowHandle window) const {
 WindowHandle PortableWindowSystem::Active() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return active_;
+}
+
+WindowHandle PortableWindowSystem::CurrentForeground() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return foreground_;
 }
 
 bool PortableWindowSystem::HasTimer(WindowHandle window, std::uintptr_t id) const {

@@ -141,7 +141,10 @@ class PortableWindowSystem : public WindowSystem {
   bool IsVisible(WindowHandle window) const;
   std::uint32_t ExStyleOf(WindowHandle window) const;
   std::string ClassNameOf(WindowHandle window) const;
+  // SetForeground makes a window the foreground and the active window;
+  // SetActive activates only an own window, as SetActiveWindow does.
   WindowHandle Active() const;
+  WindowHandle CurrentForeground() const;  // not logged, unlike Foreground
   bool HasTimer(WindowHandle window, std::uintptr_t id) const;
   bool QuitPosted() const;
   int ExitCode() const;

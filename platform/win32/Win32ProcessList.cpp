@@ -45,6 +45,10 @@ class Win32ProcessList final : public ProcessList {
   }
 
   void Close(ObjectHandle snapshot) override { ::CloseHandle(Native<HANDLE>(snapshot)); }
+
+  bool SameNameIgnoringCase(const char* a, const char* b) override {
+    return ::lstrcmpiA(a, b) == 0;
+  }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // 2,000 ms. The game is foreground_app.exe copied under the game's name into
 // another folder than the profile names.
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "Files.h"
@@ -17,10 +18,27 @@ constexpr char kGameTitle[] = "Foreground App";
 
 // The pointer settings of a default profile come with it, so that the
 // switch leaves the system's pointer as it is.
-constexpr char kGameProfile[] =
-    "[Setting]\r\nGameFile=C:\\Games\\Foo\\Game.EXE\r\nDbleClickSpeed=500\r\n"
-    "ScrollWheelSpeed=3\r\nScrollWheelFlag=0\r\nMouseSpeed=10\r\nAcceleration=10\r\n"
-    "AccelerationFlag=0\r\nMouseTrails=4\r\nbMouseTrails=0\r\nOrientation=0\r\n";
+std::string GameProfile(const std::string& gameFile) {
+  return "[Setting]\r\nGameFile=" + gameFile +
+         "\r\nDbleClickSpeed=500\r\n"
+         "ScrollWheelSpeed=3\r\nScrollWheelFlag=0\r\nMouseSpeed=10\r\nAcceleration=10\r\n"
+         "AccelerationFlag=0\r\nMouseTrails=4\r\nbMouseTrails=0\r\nOrientation=0\r\n";
+}
+
+struct GameCase {
+  const char* name;
+  const char* gameFile;  // in profile 2
+  const char* program;   // the file name the game runs under
+};
+
+// In octal, \311 is É and \351 is é in the Western code page: the system's
+// comparison folds the accented capital as well.
+const GameCase kGameCases[] = {
+    {"OtherFolderAndCase", "C:\\Games\\Foo\\Game.EXE", "game.exe"},
+    {"AccentedCapital", "C:\\Jeux\\\311CRAN.EXE", "\351cran.exe"},
+};
+
+void PrintTo(const GameCase& c, std::ostream* out) { *out << c.name; }
 
 DWORD ForegroundProcess() {
   DWORD owner = 0;
@@ -28,7 +46,7 @@ DWORD ForegroundProcess() {
   return owner;
 }
 
-class GameSwitch : public RunningMonitorTest {
+class GameSwitch : public RunningMonitorTest, public ::testing::WithParamInterface<GameCase> {
  protected:
   void TearDown() override {
     if (game_ != nullptr) {
@@ -46,10 +64,10 @@ class GameSwitch : public RunningMonitorTest {
     return folder.Path().substr(0, folder.Path().find_last_of('\\'));
   }
 
-  // Starts the game from <temp folder>\game.exe; true once its window is in
+  // Starts the game from <temp folder>\<program>; true once its window is in
   // the foreground.
-  bool StartGameInFront() {
-    const std::string game = JoinPath(GameFolder(), "game.exe");
+  bool StartGameInFront(const char* program) {
+    const std::string game = JoinPath(GameFolder(), program);
     const std::string app = JoinPath(ProgramDirectory(), "foreground_app.exe");
     if (!CopyFileA(app.c_str(), game.c_str(), FALSE)) return false;
     game_ = std::make_unique<ChildProcess>(game, "", GameFolder());
@@ -59,13 +77,13 @@ class GameSwitch : public RunningMonitorTest {
   std::unique_ptr<ChildProcess> game_;
 };
 
-TEST_F(GameSwitch, SwitchesOnceToTheProfileOfTheGameInFront) {
-  folder.WriteProfile(2, kGameProfile);
+TEST_P(GameSwitch, SwitchesOnceToTheProfileOfTheGameInFront) {
+  folder.WriteProfile(2, GameProfile(GetParam().gameFile));
   ASSERT_NE(LaunchMonitor(true), nullptr);
   ASSERT_TRUE(StartCustomizer());
   const int before = static_cast<int>(folder.MouseLog().Calls().size());
 
-  ASSERT_TRUE(StartGameInFront()) << "the game did not come to the foreground";
+  ASSERT_TRUE(StartGameInFront(GetParam().program)) << "the game did not come to the foreground";
   EXPECT_TRUE(WaitFor([] { return ReadSharedInt32(kCurrentProfileOffset) == 2; },
                       2 * kCheckPeriodMs + 1000))
       << "CurrentProfile in the shared section: "
@@ -84,6 +102,11 @@ TEST_F(GameSwitch, SwitchesOnceToTheProfileOfTheGameInFront) {
       << folder.MouseLog().Text();
   EXPECT_EQ(folder.ConfigInt("Setting", "CurrentProfile", -1), 0) << "config.ini was written";
 }
+
+INSTANTIATE_TEST_SUITE_P(Games, GameSwitch, ::testing::ValuesIn(kGameCases),
+                         [](const ::testing::TestParamInfo<GameCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace e2e

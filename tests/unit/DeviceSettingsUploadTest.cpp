@@ -171,6 +171,26 @@ TEST_F(SettingsUploadTest, ForceSendsEveryButtonTableAndEachProfilesMacros) {
   EXPECT_TRUE(SequenceMatches(log_, FullUploadWithMacros()));
 }
 
+// The staging is cleared at each upload: a macro taken off its button
+// between two uploads of the same uploader is not sent again.
+TEST_F(SettingsUploadTest, MacroRemovedBetweenUploadsIsNotSentAgain) {
+  GiveMacros();
+  uploader_->UploadAll(*block_, 1);
+  ASSERT_TRUE(SequenceMatches(log_, FullUploadWithMacros()));
+  block_->Profiles[0].MacroKeyInfo[3].FunctionType = 0;
+  block_->Profiles[2].MacroKeyInfo[15].FunctionType = 0;
+  log_.clear();
+  uploader_->UploadAll(*block_, 1);
+  Sequence expected = SettingsPhase();
+  AddBlock(expected, 13, 1);
+  AddBlock(expected, 15, 1);
+  AddBlock(expected, 13, 2);
+  AddBlock(expected, 13, 3);
+  AddBlock(expected, 13, 4);
+  AddCommand(expected, 2, 2, 0);
+  EXPECT_TRUE(SequenceMatches(log_, expected));
+}
+
 TEST_F(SettingsUploadTest, MacroBlockSentIsTheOneBuiltForItsButton) {
   MacroKeyInfo& record = block_->Profiles[0].MacroKeyInfo[0];
   record.FunctionType = 16;

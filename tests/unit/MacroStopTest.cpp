@@ -19,10 +19,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr std::uint8_t kA = 0x04;  // US: vk 41, scan 1E
-constexpr std::uint8_t kB = 0x05;  // US: vk 42, scan 30
-constexpr std::uint8_t kC = 0x06;  // US: vk 43, scan 2E
-constexpr std::uint8_t kD = 0x07;  // US: vk 44, scan 20
+constexpr std::uint8_t kA = 0x04;          // US: vk 41, scan 1E
+constexpr std::uint8_t kB = 0x05;          // US: vk 42, scan 30
+constexpr std::uint8_t kC = 0x06;          // US: vk 43, scan 2E
+constexpr std::uint8_t kD = 0x07;          // US: vk 44, scan 20
+constexpr std::uint8_t kLeftShift = 0xE1;  // US: vk A0, folded to 10
+constexpr std::uint8_t kRightCtrl = 0xE4;  // US: vk A3, folded to 11
 constexpr std::uint8_t kLeftButton = 240;
 constexpr std::uint8_t kPress = 1;
 constexpr std::uint8_t kRelease = 2;
@@ -118,6 +120,25 @@ INSTANTIATE_TEST_SUITE_P(
                  10,
                  1,
                  {"trace g_iCurAction= 0,start=0,end=1\n", "precise end"}},
+        // Sided modifiers are released as the generic keys they were pressed as.
+        StopCase{"HeldModifiersAreReleasedFolded",
+                 {{kLeftShift, kPress, 1},
+                  {kRightCtrl, kPress, 1},
+                  {kLeftButton, kPress, 700},
+                  {kD, kPress, 1}},
+                 1,
+                 700,
+                 1,
+                 {"trace g_iCurAction= 3,start=0,end=4\n", "mouse 4 0", "wait 50", "key 11 1D 2",
+                  "wait 50", "key 10 2A 2", "wait 50", "precise end"}},
+        // An action of another kind presses a key but holds nothing.
+        StopCase{"OnlyPressesAreHeld",
+                 {{kC, 3, 1}, {kA, kPress, 1}, {kLeftButton, kPress, 700}, {kD, kPress, 1}},
+                 1,
+                 700,
+                 1,
+                 {"trace g_iCurAction= 3,start=0,end=4\n", "mouse 4 0", "wait 50", "key 41 1E 2",
+                  "wait 50", "precise end"}},
         // The repetition checks after each pair, without the wait of 33.
         StopCase{
             "DuringTheTypematicRepetition",

@@ -177,6 +177,33 @@ TEST_F(MediaControlTest, ITunesNextIsSentKeysWithGapsAndPlayIsPostedSpace) {
   EXPECT_EQ(callsAtWaits, (std::vector<std::size_t>{1, 2, 3, 5}));
 }
 
+// Previous is next's sequence with the left arrow; stop is play/pause's space
+// stroke. The window must have both the class and the title of iTunes.
+TEST_F(MediaControlTest, ITunesPreviousAndStopGoToTheWindowWithItsClassAndTitle) {
+  tree.AddWindow(0, "iTunes", "Library", 0, plat::Rect{});
+  tree.AddWindow(0, "Player", "iTunes", 0, plat::Rect{});
+  const WindowHandle itunes = tree.AddWindow(0, "iTunes", "iTunes", 0, plat::Rect{});
+
+  Press(34, kITunes);
+  Press(36, kITunes);
+
+  EXPECT_EQ(tree.Calls(), (std::vector<Call>{Call::Sent(itunes, 0x0100, 0x11, 0x001D0001),
+                                             Call::Sent(itunes, 0x0100, 0x25, 0x014B0001),
+                                             Call::Sent(itunes, 0x0101, 0x25, 0xC14B0001),
+                                             Call::Sent(itunes, 0x0101, 0x11, 0xC01D0001),
+                                             Call::Posted(itunes, 0x0100, 0x20, 0x00390001),
+                                             Call::Posted(itunes, 0x0101, 0x20, 0xC0390001)}));
+  EXPECT_EQ(sink.Lines(), (std::vector<std::string>(4, "wait 100")));
+}
+
+TEST_F(MediaControlTest, ITunesCommandsNeedAWindowWithBothClassAndTitle) {
+  tree.AddWindow(0, "iTunes", "Library", 0, plat::Rect{});
+  tree.AddWindow(0, "Player", "iTunes", 0, plat::Rect{});
+  for (int code : {33, 34, 35, 36}) Press(code, kITunes);
+  EXPECT_TRUE(tree.Calls().empty());
+  EXPECT_TRUE(sink.Lines().empty());
+}
+
 struct LaunchCase {
   std::int32_t player;
   const char* key;

@@ -173,4 +173,25 @@ TEST_F(PortableWindowSystemTest, ChosenMenuCommandArrivesOnceAndOnlyIfTheMenuHol
   EXPECT_EQ(windows.LastTrackedMenu().items.size(), 3u);
 }
 
+// SetForegroundWindow brings any window to the front and activates it;
+// SetActiveWindow works only on the windows of the calling thread.
+TEST_F(PortableWindowSystemTest, ForegroundActivatesButActivationAloneReachesOnlyOwnWindows) {
+  RecordingFrame frame(clock);
+  const plat::WindowHandle own = Create(frame);
+  const plat::WindowHandle foreign = windows.AddForeignWindow("Other");
+
+  windows.SetActive(foreign);
+  EXPECT_EQ(windows.Active(), 0u);
+  EXPECT_EQ(windows.CurrentForeground(), 0u);
+  windows.SetActive(own);
+  EXPECT_EQ(windows.Active(), own);
+  EXPECT_EQ(windows.CurrentForeground(), 0u);
+  windows.SetForeground(foreign);
+  EXPECT_EQ(windows.Active(), foreign);
+  EXPECT_EQ(windows.CurrentForeground(), foreign);
+  windows.SetForeground(own);
+  EXPECT_EQ(windows.Active(), own);
+  EXPECT_EQ(windows.CurrentForeground(), own);
+}
+
 }  // namespace

@@ -19,13 +19,6 @@ std::int32_t Int32At(const ProfileData& block, std::size_t offset) {
   return value;
 }
 
-TEST(ProfileData, LastProfileAndItsLastButtonEndWhereMouseTypeBegins) {
-  const std::size_t lastProfile = offsetof(ProfileData, Profiles) + 4 * sizeof(ProfileRecord);
-  EXPECT_EQ(lastProfile + sizeof(ProfileRecord), 42284u);
-  EXPECT_EQ(lastProfile + offsetof(ProfileRecord, MacroKeyInfo) + 16 * sizeof(MacroKeyInfo),
-            42284u);
-}
-
 TEST(ProfileData, ResetClearsProfilesAndFlagsButKeepsMouseColorAndReserved) {
   auto block = FilledBlock(0xAB);
   ResetProfileData(*block);

@@ -61,6 +61,16 @@ TEST_F(ConfigFolder, DeviceWriteLeavesOtherProgramsKeys) {
             "[Setting]\r\nCurrentProfile=3\r\nDevice=1\r\n[OSDData]\r\nMessage=CPI: 720\r\n");
 }
 
+TEST_F(ConfigFolder, OsdMessageReplacesItsValueAsOneLineAndLeavesTheRest) {
+  WriteConfig("[Setting]\r\nDevice=1\r\n[OSDData]\r\nMessage=CPI: 720\r\nOther=x\r\n");
+  SaveOsdMessage(files_, configPath_, "CPI: 1800");
+  EXPECT_EQ(ReadConfig(), "[Setting]\r\nDevice=1\r\n[OSDData]\r\nMessage=CPI: 1800\r\nOther=x\r\n");
+  SaveOsdMessage(files_, configPath_, "Hi\r\n[Setting]\nDevice=0");
+  EXPECT_EQ(ReadConfig(),
+            "[Setting]\r\nDevice=1\r\n[OSDData]\r\nMessage=Hi  [Setting] Device=0"
+            "\r\nOther=x\r\n");
+}
+
 TEST_F(ConfigFolder, MacroOsdInfoOnlyForMacroButtonsOfTheCurrentProfile) {
   struct Case {
     int button;

@@ -58,6 +58,30 @@ TEST_F(CompanionsTest, CustomizerIsOpenedOnceAndThenOnlyBroughtToTheFront) {
                                              });
   const plat::WindowHandle customizer = world.windows.FindByTitle(names::kCustomizerTitle);
   EXPECT_EQ(world.windows.Active(), customizer);
+  EXPECT_EQ(world.windows.CurrentForeground(), customizer);
+}
+
+// A running customizer is restored only when minimised, then brought to the
+// front and activated.
+TEST_F(CompanionsTest, RunningCustomizerIsRestoredOnlyWhenMinimisedThenBroughtToTheFront) {
+  StartWith(8);
+  const plat::WindowHandle customizer = world.windows.AddForeignWindow(names::kCustomizerTitle);
+  for (bool iconic : {false, true}) {
+    world.windows.SetIconic(customizer, iconic);
+    world.windows.MakeForeground(osdWindow);
+    world.log.Clear();
+    Send(msg::kCommand, msg::kCommandCustomizer, 0);
+    std::vector<std::string> expected = {
+        "Trace CMonitorWnd OnCustomizer", "FindByTitle \"QMX Driver Option\"",
+        "Trace CMonitorWnd OnCustomizer hWnd!=NULL", "IsIconic \"QMX Driver Option\""};
+    if (iconic) expected.push_back("ShowWindow \"QMX Driver Option\" 1");
+    expected.push_back("SetForeground \"QMX Driver Option\"");
+    expected.push_back("SetActive \"QMX Driver Option\"");
+    ExpectSequence(Lines(), expected);
+    EXPECT_EQ(world.windows.CurrentForeground(), customizer) << iconic;
+    EXPECT_EQ(world.windows.Active(), customizer) << iconic;
+  }
+  EXPECT_TRUE(LinesStartingWith("ShellOpen").empty());
 }
 
 TEST_F(CompanionsTest, CpiNoticeShowsTheLevelTimesNinety) {
@@ -77,9 +101,11 @@ TEST_F(CompanionsTest, CopyDataRelaysExactly151BytesAsOneValue) {
   EXPECT_EQ(ConfigValue("OSDData", "Message"), "Hello");
   EXPECT_EQ(ShowMessageNotices(), 1u);
 
-  CopyData(150, std::string("\x05Other", 6));
-  EXPECT_EQ(ConfigValue("OSDData", "Message"), "Hello");
-  EXPECT_EQ(ShowMessageNotices(), 1u);
+  for (std::uint32_t size : {150u, 152u, 0u, 1024u}) {
+    CopyData(size, std::string("\x05Other", 6));
+    EXPECT_EQ(ConfigValue("OSDData", "Message"), "Hello") << size;
+    EXPECT_EQ(ShowMessageNotices(), 1u) << size;
+  }
 
   CopyData(151, "x" + std::string(150, 'A'));  // no zero byte: all 150 characters
   EXPECT_EQ(ConfigValue("OSDData", "Message"), std::string(150, 'A'));
@@ -98,8 +124,29 @@ TEST_F(CompanionsTest, CopyDataWhileTheMouseIsAbsentIsWrittenButNotAnnounced) {
 
 TEST_F(CompanionsTest, TrayMenuOffersBothCommandsAndExitEndsTheMonitor) {
   StartWith(8);
+  const plat::WindowHandle monitor = Handle();
+  world.windows.SetCursorPos(plat::Point{321, 654});
   world.windows.ChooseOnTrack(msg::kCommandExit);
   Send(msg::kSystray, 0, msg::kRButtonDown);
+  const std::string lan = folder + "lan.dll";
+  auto lines = Lines();
+  lines.resize(std::min<std::size_t>(lines.size(), 14));  // up to the menu's end
+  ExpectSequence(lines, {
+                            "LastActivePopup \"QMX Driver Monitor\"",
+                            "SetForeground \"QMX Driver Monitor\"",
+                            "CreatePopupMenu",
+                            "LoadString " + lan + " 1002",
+                            "AppendMenu 0 6001 \"Open customizer\"",
+                            "SetMenuDefaultItem 6001",
+                            "AppendMenu 2048 0 \"\"",
+                            "LoadString " + lan + " 1003",
+                            "AppendMenu 0 6002 \"Exit\"",
+                            "CursorPos",
+                            "TrackPopupMenu 0 321 654 \"QMX Driver Monitor\"",
+                            "Post \"QMX Driver Monitor\" 0 0 0",
+                            "DestroyMenu",
+                            "Post \"QMX Driver Monitor\" 16 0 0",
+                        });
   const plat::PopupMenu menu = world.windows.LastTrackedMenu();
   ASSERT_EQ(menu.items.size(), 3u);
   EXPECT_EQ(menu.items[0].id, msg::kCommandCustomizer);
@@ -113,7 +160,7 @@ TEST_F(CompanionsTest, TrayMenuOffersBothCommandsAndExitEndsTheMonitor) {
   EXPECT_EQ(posts[0], "Post \"QMX Driver Monitor\" 0 0 0");   // WM_NULL after the menu
   EXPECT_EQ(posts[1], "Post \"QMX Driver Monitor\" 16 0 0");  // exit
   EXPECT_FALSE(world.windows.Exists(Handle()));
-  EXPECT_FALSE(world.shell.IconShown(1, 102));
+  EXPECT_FALSE(world.shell.IconShown(monitor, 102));
   EXPECT_EQ(world.shell.OpenIcons(), 0u);
 }
 
@@ -134,7 +181,30 @@ TEST_F(CompanionsTest, DoubleClickOnTheIconOpensTheCustomizer) {
   world.log.Clear();
   Send(msg::kSystray, 0, msg::kLButtonDown);
   EXPECT_EQ(world.windows.Active(), Handle());
+  EXPECT_EQ(world.windows.CurrentForeground(), Handle());
   EXPECT_FALSE(world.windows.IsVisible(Handle()));
+}
+
+// A left click brings the monitor's last active pop-up to the front, restored
+// first when it is minimised.
+TEST_F(CompanionsTest, LeftClickBringsTheLastActivePopupToTheFront) {
+  StartWith(8);
+  const plat::WindowHandle popup = world.windows.AddForeignWindow("Popup");
+  world.windows.SetLastActivePopup(Handle(), popup);
+  for (bool iconic : {false, true}) {
+    world.windows.SetIconic(popup, iconic);
+    world.windows.MakeForeground(osdWindow);
+    world.log.Clear();
+    Send(msg::kSystray, 0, msg::kLButtonDown);
+    std::vector<std::string> expected = {"LastActivePopup \"QMX Driver Monitor\"",
+                                         "IsIconic \"Popup\""};
+    if (iconic) expected.push_back("ShowWindow \"Popup\" 1");
+    expected.push_back("SetForeground \"Popup\"");
+    expected.push_back("SetActive \"Popup\"");
+    ExpectSequence(Lines(), expected);
+    EXPECT_EQ(world.windows.CurrentForeground(), popup) << iconic;
+    EXPECT_FALSE(world.windows.IsIconic(popup)) << iconic;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Device events and the customizer's notices, through the monitor window's
 // message map on the portable backend.
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -54,6 +55,13 @@ class EventsTest : public MonitorTest {
     std::memcpy(&value, world.sync.MappingBytes(names::kSharedSection).data, sizeof value);
     return value;
   }
+  // An int32 field of profile 0 as the shared section holds it.
+  std::int32_t SectionProfileInt(std::size_t fieldOffset) {
+    std::int32_t value;
+    std::memcpy(&value, world.sync.MappingBytes(names::kSharedSection).data + 4 + fieldOffset,
+                sizeof value);
+    return value;
+  }
 
   const ProfileRecord& Current() { return Window().WorkingBlock().Profiles[0]; }
 
@@ -88,16 +96,28 @@ TEST_F(EventsTest, RemovalThenArrivalRunTheirSequences) {
                           });
   world.log.Clear();
   Send(msg::kDeviceArrival, 1, 0);
-  const auto lines = Lines();
-  ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(lines[0], "Sleep 1000");
-  EXPECT_EQ(lines[1], "Driver Open_FeatureDevice");
-  EXPECT_EQ(lines[2], "Driver Open_ReportDevice");
-  EXPECT_EQ(lines[3],
-            "PostThread " + std::to_string(app->Process().SettingsThread.id) + " 1649 2 0");
-  EXPECT_EQ(LinesStartingWith("WriteProfileString"),
-            std::vector<std::string>{"WriteProfileString Setting Device 1"});
-  EXPECT_EQ(LinesStartingWith("SetTimer"), std::vector<std::string>{"SetTimer 500 2000"});
+  // Without what SettingsThread sends meanwhile: the upload the arrival asked for.
+  std::vector<std::string> windowThread;
+  for (const std::string& line : Lines()) {
+    if (line.rfind("Driver SetFeature", 0) != 0 && line.rfind("Driver WriteUSB", 0) != 0 &&
+        line != "Sleep 100") {
+      windowThread.push_back(line);
+    }
+  }
+  ExpectSequence(windowThread,
+                 {
+                     "Sleep 1000",
+                     "Driver Open_FeatureDevice",
+                     "Driver Open_ReportDevice",
+                     "PostThread " + std::to_string(app->Process().SettingsThread.id) + " 1649 2 0",
+                     "ModuleFileName",
+                     "SmallFileIcon " + folder + "monitor.exe",
+                     "LoadString " + folder + "lan.dll 1004",
+                     "NotifyIcon 0 id=102 flags=7 msg=1036 window=" + std::to_string(Handle()) +
+                         " icon=524290 tip=Mouse",
+                     "WriteProfileString Setting Device 1",
+                     "SetTimer 500 2000",
+                 });
   EXPECT_EQ(app->Process().DeviceState, kDeviceConnected);
   for (std::int32_t flag : Window().WorkingBlock().PendingUpload) ASSERT_EQ(flag, 1);
   EXPECT_TRUE(world.shell.IconShown(Handle(), 102));
@@ -158,24 +178,150 @@ TEST_F(EventsTest, ButtonProgramStartsOnlyOnAPressOfAProgramButton) {
             std::vector<std::string>{"ShellOpen " + std::string(260, 'x')});
 }
 
-TEST_F(EventsTest, SensitivityHalvesAreTakenEachOnItsOwn) {
-  const std::int32_t x = Current().Sensitivity_X;
-  Event(0xC000, 0x0A00);
-  EXPECT_EQ(Current().Sensitivity_Y, 10);
-  EXPECT_EQ(Current().Sensitivity_X, x);
-  ASSERT_EQ(Received(customizer).size(), 1u);
-  EXPECT_EQ(Received(customizer)[0].message, msg::kMouseChanged);
-  std::int32_t sectionY;
-  std::memcpy(&sectionY,
-              world.sync.MappingBytes(names::kSharedSection).data + 4 +
-                  offsetof(ProfileRecord, Sensitivity_Y),
-              sizeof sectionY);
-  EXPECT_EQ(sectionY, 10);
+// Only a program button opens its path, for buttons 1 to 15 of the class's
+// low byte.
+TEST_F(EventsTest, ButtonProgramNeedsAProgramButton) {
+  struct Case {
+    std::uint32_t eventClass;
+    std::uint8_t functionType;
+    bool opened;
+  };
+  const Case cases[] = {{0x6005, 0, false},  {0x6005, 5, false}, {0x6005, 16, false},
+                        {0x6005, 18, false}, {0x600F, 17, true}, {0x6010, 17, false},
+                        {0x6001, 17, true},  {0x6000, 17, false}};
+  for (const Case& c : cases) {
+    const int button = static_cast<int>(c.eventClass & 0xFF);
+    const std::string path = "C:\\button" + std::to_string(button) + ".exe";
+    Customize([&](ProfileData& block) {
+      for (MacroKeyInfo& record : block.Profiles[0].MacroKeyInfo) {
+        record.FunctionType = c.functionType;
+        std::snprintf(record.ProgramPath, sizeof record.ProgramPath, "%s", path.c_str());
+      }
+    });
+    Event(c.eventClass, 0);
+    EXPECT_EQ(LinesStartingWith("ShellOpen"),
+              c.opened ? std::vector<std::string>{"ShellOpen " + path} : std::vector<std::string>{})
+        << std::hex << c.eventClass << " " << int{c.functionType};
+  }
+}
 
-  world.log.Clear();
-  Event(0xC000, 0x1515);
-  EXPECT_EQ(Received(customizer).size(), 1u);
-  EXPECT_TRUE(LinesStartingWith("Trace").empty());
+// Classes 0x4000 and 0x5000 hand buttons 1 to 15 to the button functions
+// (here a key combination on every button). Only a press of 0x4000 counts as
+// a change, and not a change of a setting: no copy to the shared section and
+// no notice to the customizer.
+TEST_F(EventsTest, ButtonClassesDispatchButtonsOneToFifteen) {
+  Customize([](ProfileData& block) {
+    for (MacroKeyInfo& record : block.Profiles[0].MacroKeyInfo) {
+      record.FunctionType = kFunctionKeyCombination;
+      record.Actions[0] = MacroAction{0x04, 0x01, 0};  // A, no modifiers
+    }
+  });
+  struct Case {
+    std::uint32_t eventClass, argument;
+    const char* key;  // the key event sent, or null
+    bool osdTrace;
+  };
+  const Case cases[] = {
+      {0x5000, 0x0001, "key 41 1E 0", false}, {0x5000, 0x010F, "key 41 1E 2", false},
+      {0x5000, 0x000F, "key 41 1E 0", false}, {0x5000, 0x0010, nullptr, false},
+      {0x5000, 0x0000, nullptr, false},       {0x4000, 0x000F, "key 41 1E 0", true},
+      {0x4000, 0x010F, "key 41 1E 2", false}, {0x4000, 0x0010, nullptr, false},
+      {0x4001, 0x0001, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    world.log.Clear();
+    world.input.Reset();
+    const auto toCustomizer = Received(customizer).size();
+    Event(c.eventClass, c.argument);
+    const auto keys = world.input.Lines();
+    if (c.key == nullptr) {
+      EXPECT_TRUE(keys.empty()) << std::hex << c.eventClass << " " << c.argument;
+    } else {
+      EXPECT_EQ(keys, std::vector<std::string>{c.key})
+          << std::hex << c.eventClass << " " << c.argument;
+    }
+    EXPECT_EQ(LinesStartingWith("Trace Show OSD").size(), c.osdTrace ? 1u : 0u)
+        << std::hex << c.eventClass << " " << c.argument;
+    EXPECT_TRUE(LinesStartingWith("WaitForever").empty()) << std::hex << c.eventClass;
+    EXPECT_EQ(Received(customizer).size(), toCustomizer) << std::hex << c.eventClass;
+  }
+}
+
+// The macro notice needs ShowMacroOsd to be exactly 1.
+TEST_F(EventsTest, MacroNoticeOnlyWithShowMacroOsdOne) {
+  Customize([](ProfileData& block) {
+    MacroKeyInfo& record = block.Profiles[0].MacroKeyInfo[2];
+    record.FunctionType = kFunctionMacro;
+    std::snprintf(record.MacroName, sizeof record.MacroName, "Go");
+  });
+  for (std::int32_t show : {0, 2, -1, 1}) {
+    OsdSettings osd{};
+    osd.ShowMacroOsd = show;
+    WriteFile("config.ini", "[Setting]\r\nCurrentProfile=0\r\n[OSDSetting]\r\nconfig=" +
+                                EncodeStruct(&osd, sizeof osd) + "\r\n");
+    Send(msg::kCustomizerApplyAll, 0, 0);  // reloads the OSD settings
+    ASSERT_TRUE(WaitForLine("Trace Thread Send Enable OK/Apply Button"));
+    world.log.Clear();
+    const auto toOsd = Received(osdWindow).size();
+    Event(0x4000, 3);
+    EXPECT_EQ(ConfigValue("MacroOSD", "MacroName"), show == 1 ? "Go" : "<absent>") << show;
+    EXPECT_EQ(Received(osdWindow).size(), toOsd + (show == 1 ? 1 : 0)) << show;
+    EXPECT_EQ(LinesStartingWith("Trace Show OSD").size(), 1u) << show;  // a change all the same
+  }
+  EXPECT_EQ(Received(osdWindow).back().wParam, msg::kOsdShowMacro);
+}
+
+// What each handler answers: 1 for the driver library's messages, 0 for the
+// customizer's notices.
+TEST_F(EventsTest, HandlersAnswerAsTheirSendersExpect) {
+  struct Case {
+    std::uint32_t message;
+    plat::WParam wParam;
+    plat::LParam lParam;
+    plat::LResult result;
+  };
+  const Case cases[] = {
+      {msg::kDeviceEvent, 0x0000, 0, 1},
+      {msg::kDeviceEvent, 0xC000, 0x0305, 1},
+      {msg::kDeviceArrival, 7, 0, 1},
+      {msg::kDeviceArrival, 1, 0, 1},
+      {msg::kCustomizerApplyAll, 0, 0, 0},
+      {msg::kCustomizerReload, 0, 0, 0},
+      {msg::kCustomizerReloadAndApply, 0, 0, 0},
+      {msg::kCustomizerNotice, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Window().WindowProc(c.message, c.wParam, c.lParam), c.result) << c.message;
+  }
+}
+
+// Each row starts from the values the rows before it left; the defaults are
+// 10 and 10, so the first row already has to write both fields.
+TEST_F(EventsTest, SensitivityHalvesAreTakenEachOnItsOwn) {
+  struct Case {
+    std::uint32_t argument;
+    std::int32_t x, y;
+    bool changed;
+  };
+  const Case cases[] = {
+      {0x0305, 5, 3, true},   {0x1514, 20, 3, true},  // Y 21 is out of range
+      {0x0115, 20, 1, true},                          // X 21 is out of range
+      {0x0A00, 20, 10, true}, {0x1515, 20, 10, false}, {0x0000, 20, 10, false},
+  };
+  for (const Case& c : cases) {
+    world.log.Clear();
+    const auto before = Received(customizer).size();
+    Event(0xC000, c.argument);
+    EXPECT_EQ(Current().Sensitivity_X, c.x) << std::hex << c.argument;
+    EXPECT_EQ(Current().Sensitivity_Y, c.y) << std::hex << c.argument;
+    EXPECT_EQ(SectionProfileInt(offsetof(ProfileRecord, Sensitivity_X)), c.x) << c.argument;
+    EXPECT_EQ(SectionProfileInt(offsetof(ProfileRecord, Sensitivity_Y)), c.y) << c.argument;
+    EXPECT_EQ(Received(customizer).size(), before + (c.changed ? 1 : 0)) << c.argument;
+    if (c.changed) {
+      EXPECT_EQ(Received(customizer).back().message, msg::kMouseChanged);
+    }
+    EXPECT_EQ(LinesStartingWith("Trace").size(), c.changed ? 1u : 0u) << c.argument;
+  }
 }
 
 TEST_F(EventsTest, ReportIntervalAndCpiLevelAreRecorded) {
@@ -190,7 +336,8 @@ TEST_F(EventsTest, ReportIntervalAndCpiLevelAreRecorded) {
   });
   const Case cases[] = {
       {0x0500, 4, 1, 0}, {0x0500, 9, 1, 0}, {0x0500, 5, 1, 0},  // 5 has no code: kept
-      {0x0508, 8, 0, 0}, {0x0700, 0, 0, 0}, {0x0700, 9, 0, 0}, {0x0700, 3, 0, 2},
+      {0x0508, 8, 0, 0}, {0x0500, 2, 2, 0}, {0x05FF, 1, 3, 0}, {0x0700, 0, 3, 0},
+      {0x0700, 9, 3, 0}, {0x0700, 8, 3, 7}, {0x0700, 3, 3, 2},
   };
   for (const Case& c : cases) {
     Event(c.eventClass, c.argument);
@@ -202,8 +349,10 @@ TEST_F(EventsTest, ReportIntervalAndCpiLevelAreRecorded) {
   ASSERT_FALSE(toOsd.empty());
   EXPECT_EQ(toOsd.back().message, msg::kOsdShow);
   EXPECT_EQ(toOsd.back().wParam, 50u);
-  // 4, 5 and 8 for the rate and 3 for the level count as changes.
-  EXPECT_EQ(Received(customizer).size(), 4u);
+  // 4, 5, 8, 2 and 1 for the rate and 8 and 3 for the level count as changes.
+  EXPECT_EQ(Received(customizer).size(), 7u);
+  EXPECT_EQ(SectionProfileInt(offsetof(ProfileRecord, PollingRate)), 3);
+  EXPECT_EQ(SectionProfileInt(offsetof(ProfileRecord, CpiStep)), 2);
 }
 
 TEST_F(EventsTest, TiltAndMediaArgumentsOutsideTheirRangesDoNothing) {
@@ -229,6 +378,28 @@ TEST_F(EventsTest, ApplyWhileTheMouseIsAbsentAnswersAtOnce) {
   world.log.Clear();
   const auto before = Received(customizer).size();
   Send(msg::kCustomizerApplyAll, 0, 0);
+  // The block from the section, the pointer settings, the OSD settings (not
+  // logged), the OSD program, the customizer.
+  ExpectSequence(Lines(), {
+                              "WaitForever " + std::string(names::kSharedMutex),
+                              "ReleaseMutex " + std::string(names::kSharedMutex),
+                              "SetDoubleClickTime 0",
+                              "SwapMouseButton 0",
+                              "RegQueryValue MouseSpeed",
+                              "RegQueryValue MouseThreshold2",
+                              "RegQueryValue MouseThreshold1",
+                              "SetMouse 0 0 0",
+                              "SetMouseSpeed 0",
+                              "SetWheelScrollLines 0",
+                              "BroadcastSettingChange 105 WheelScrollLines",
+                              "SetMouseTrails 0",
+                              "PostSettingChange 93",
+                              "FindByTitle \"" + std::string(names::kOsdTitle) + "\"",
+                              "Post \"" + std::string(names::kOsdTitle) + "\" 1326 0 591755418",
+                              "FindByTitle \"QMX Driver Option\"",
+                              "Post \"QMX Driver Option\" 1256 0 0",
+                              "Trace OnApplyAllSetting  Send Enable OK/Apply Button",
+                          });
   EXPECT_TRUE(LinesStartingWith("PostThread").empty());
   ASSERT_EQ(Received(customizer).size(), before + 1);
   EXPECT_EQ(Received(customizer).back().message, msg::kApplyDone);
@@ -248,6 +419,23 @@ TEST_F(EventsTest, ApplyWithTheMouseUploadsThenAnswersFromTheThread) {
   EXPECT_EQ(LinesStartingWith("Driver SetFeature 0D 01").size(), 1u);  // profile 1's buttons
   EXPECT_TRUE(LinesStartingWith("Driver SetFeature 0D 02").empty());
   EXPECT_EQ(Received(customizer).back().message, msg::kApplyDone);
+}
+
+// With acceleration off, the apply clears what the registry holds and the
+// current profile's row in the monitor's block; with it on, the row stays.
+TEST_F(EventsTest, ApplyWritesTheClearedAccelerationBackIntoTheBlock) {
+  for (std::int32_t flag : {1, 0}) {
+    world.registry.SetString(plat::RegistryRoot::CurrentUser, "Control Panel\\Mouse", "MouseSpeed",
+                             "1");
+    Customize([flag](ProfileData& block) {
+      block.Profiles[0].AccelerationFlag = flag;
+      block.Profiles[0].Acceleration = 8;
+    });
+    Send(msg::kCustomizerReloadAndApply, 0, 0);
+    EXPECT_EQ(Current().Acceleration, flag == 1 ? 8 : 0) << flag;
+    EXPECT_EQ(LinesStartingWith("SetMouse "),
+              std::vector<std::string>{flag == 1 ? "SetMouse 0 0 1" : "SetMouse 0 0 0"});
+  }
 }
 
 // Any event code, with any current profile, touches nothing but the current

@@ -69,6 +69,16 @@ TEST_F(GameTest, GameFromAnotherFolderAndInAnotherCaseSwitchesToItsProfile) {
   EXPECT_EQ(ConfigValue("Setting", "CurrentProfile"), "0");
 }
 
+// The comparison is the system's: an accented capital matches its small
+// letter, as lstrcmpiA has it, and an accent still tells two names apart.
+TEST_F(GameTest, AccentedGameNamesCompareAsTheSystemCompares) {
+  // In octal, \311 is É and \351 is é.
+  StartWithGames({{3, "C:\\Jeux\\\311CRAN.EXE"}, {1, "ecran.exe"}});
+  world.processes.SetProcesses({{1234, "\351cran.exe"}});
+  CheckWithGameInFront();
+  EXPECT_EQ(CurrentProfile(), 3);
+}
+
 TEST_F(GameTest, LowestMatchingProfileWins) {
   StartWithGames({{1, "game.exe"}, {3, "  D:\\x\\GAME.exe  "}});
   CheckWithGameInFront();

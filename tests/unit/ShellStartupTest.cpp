@@ -145,6 +145,11 @@ TEST_F(StartupTest, ShutdownUndoesStartUpInItsOrder) {
   world.windows.AdvanceTime(200);
   ASSERT_TRUE(WaitForLine("Driver SetFeature 02 01 00 00 00 00 00 FC"));
   world.windows.AddForeignWindow("QMX Driver Option");
+  const char* companions[] = {
+      "Quillmarch Gaming Mouse OSD MSN", "Quillmarch Gaming Mouse OSD SKYPE",
+      "Quillmarch Gaming Mouse CPU RAM OSD", "Quillmarch Gaming Mouse Pop3",
+      "Quillmarch_Gaming_Mouse_Normal_OSD"};  // the reverse of the order they are closed in
+  for (const char* title : companions) world.windows.AddForeignWindow(title);
   world.log.Clear();
   const std::string settingsThread = std::to_string(app->Process().SettingsThread.id);
   const std::string macroThread = std::to_string(app->Process().MacroThread.id);
@@ -157,6 +162,11 @@ TEST_F(StartupTest, ShutdownUndoesStartUpInItsOrder) {
                      "KillTimer 500",
                      "KillTimer 502",
                      "Post \"QMX Driver Option\" 16 0 0",
+                     "Post \"Quillmarch_Gaming_Mouse_Normal_OSD\" 16 0 0",
+                     "Post \"Quillmarch Gaming Mouse Pop3\" 16 0 0",
+                     "Post \"Quillmarch Gaming Mouse CPU RAM OSD\" 16 0 0",
+                     "Post \"Quillmarch Gaming Mouse OSD SKYPE\" 16 0 0",
+                     "Post \"Quillmarch Gaming Mouse OSD MSN\" 16 0 0",
                      "PostThread " + settingsThread + " 18 0 0",
                      "JoinThread",
                      "Driver Close_FeatureDevice",

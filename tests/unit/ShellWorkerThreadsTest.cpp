@@ -80,6 +80,11 @@ TEST_F(WorkerThreadsTest, ARequestQueuedBeforeARemovalIsDropped) {
   Send(msg::kCustomizerApplyAll, 0, 0);
   Send(msg::kDeviceArrival, 0, 0);  // removal: the running upload is asked to stop
   removed = true;
+  ASSERT_TRUE(WaitUntil([this] { return app->Process().UploadRunning == 0; }));
+  // The command 4 in progress was the last: the next check saw the request.
+  EXPECT_EQ(LinesStartingWith("Driver SetFeature 04"),
+            std::vector<std::string>{"Driver SetFeature 04 01 03 00 00 00 00 F7"});
+  EXPECT_TRUE(LinesStartingWith("Driver SetFeature 0C").empty());
   world.windows.DestroyFrame(Handle());  // joins SettingsThread
   EXPECT_EQ(Count("Driver SetFeature 01"), 1u);
   EXPECT_EQ(Count("Trace Thread Send"), 0u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "input/TiltScroll.h"
@@ -175,7 +176,13 @@ TEST_F(TiltScrollTest, MozillaContentGetsArrowKeysAtItsParent) {
 struct BarCase {
   Rect bar;
   bool chosen;
+  const char* className = "ScrollBar";
 };
+
+void PrintTo(const BarCase& c, std::ostream* out) {
+  *out << '"' << c.className << "\" " << c.bar.left << "," << c.bar.top << "," << c.bar.right << ","
+       << c.bar.bottom;
+}
 
 class TiltScrollBarShapeTest : public TiltScrollTest,
                                public ::testing::WithParamInterface<BarCase> {};
@@ -185,7 +192,7 @@ class TiltScrollBarShapeTest : public TiltScrollTest,
 TEST_P(TiltScrollBarShapeTest, OnlyHorizontalBarsReachingRightOfThePointer) {
   const WindowHandle frame = tree.AddWindow(0, "OpusApp", "", 0, kScreen);
   tree.AddWindow(frame, "_WwG", "", 0, Rect{0, 0, 780, 580});
-  const WindowHandle bar = tree.AddWindow(frame, "ScrollBar", "", 0, GetParam().bar);
+  const WindowHandle bar = tree.AddWindow(frame, GetParam().className, "", 0, GetParam().bar);
   Tilt(kTiltLeft, 1);
   EXPECT_EQ(tree.Calls(),
             HScrolls(frame, 0, static_cast<plat::LParam>(bar), GetParam().chosen ? 1 : 0));
@@ -197,7 +204,41 @@ INSTANTIATE_TEST_SUITE_P(Bars, TiltScrollBarShapeTest,
                                            BarCase{Rect{0, 580, 17, 597}, false},
                                            BarCase{Rect{0, 580, 401, 597}, true},
                                            BarCase{Rect{0, 580, 400, 597}, false},
-                                           BarCase{Rect{0, 580, 300, 597}, false}));
+                                           BarCase{Rect{0, 580, 300, 597}, false},
+                                           // wider than high, strictly
+                                           BarCase{Rect{390, 580, 410, 600}, false},
+                                           BarCase{Rect{390, 580, 411, 600}, true},
+                                           BarCase{Rect{0, 580, 780, 597}, true, "NUIScrollbar"},
+                                           BarCase{Rect{780, 0, 797, 580}, false, "NUIScrollbar"},
+                                           BarCase{Rect{0, 580, 400, 597}, false, "NUIScrollbar"},
+                                           BarCase{Rect{0, 580, 780, 597}, false, "Scrollbar"}));
+
+struct BackwardCase {
+  const char* className;
+  bool chosen;
+};
+
+void PrintTo(const BackwardCase& c, std::ostream* out) { *out << '"' << c.className << '"'; }
+
+class TiltScrollBackwardTest : public TiltScrollTest,
+                               public ::testing::WithParamInterface<BackwardCase> {};
+
+// A bar before the view in z-order is found by the backward search, which
+// takes "ScrollBar" controls only.
+TEST_P(TiltScrollBackwardTest, BarBeforeTheViewMustBeAScrollBarControl) {
+  const WindowHandle frame = tree.AddWindow(0, "OpusApp", "", 0, kScreen);
+  const WindowHandle bar =
+      tree.AddWindow(frame, GetParam().className, "", 0, Rect{0, 580, 780, 597});
+  tree.AddWindow(frame, "_WwG", "", 0, Rect{0, 0, 780, 580});
+  Tilt(kTiltLeft, 1);
+  EXPECT_EQ(tree.Calls(),
+            HScrolls(frame, 0, static_cast<plat::LParam>(bar), GetParam().chosen ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, TiltScrollBackwardTest,
+                         ::testing::Values(BackwardCase{"ScrollBar", true},
+                                           BackwardCase{"NUIScrollbar", false},
+                                           BackwardCase{"Scrollbar", false}));
 
 struct PaneCase {
   std::int32_t left;
@@ -218,6 +259,19 @@ TEST_P(TiltScrollPaneTest, PaneBarWithin25PixelsOfThePaneEdges) {
   Tilt(kTiltRight, 1);
   EXPECT_EQ(tree.Calls(),
             HScrolls(strip, 1, static_cast<plat::LParam>(bar), GetParam().chosen ? 1 : 0));
+}
+
+// The first bar of the enumeration that passes every test is taken; a
+// vertical bar before it does not.
+TEST_F(TiltScrollTest, PaneSearchTakesTheFirstMatchingBar) {
+  const WindowHandle frame = tree.AddWindow(0, "VisioMain", "", 0, kScreen);
+  tree.AddWindow(frame, "VISIOG", "", 0, Rect{100, 100, 700, 500});
+  const WindowHandle strip = tree.AddWindow(frame, "Strip", "", 0, Rect{0, 500, 800, 600});
+  tree.AddWindow(strip, "ScrollBar", "", 0, Rect{700, 100, 717, 500});
+  const WindowHandle first = tree.AddWindow(strip, "NUIScrollbar", "", 0, Rect{100, 500, 700, 517});
+  tree.AddWindow(strip, "ScrollBar", "", 0, Rect{100, 520, 700, 537});
+  Tilt(kTiltLeft, 2);
+  EXPECT_EQ(tree.Calls(), HScrolls(strip, 0, static_cast<plat::LParam>(first), 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Margins, TiltScrollPaneTest,
@@ -287,5 +341,74 @@ INSTANTIATE_TEST_SUITE_P(Containers, TiltScrollContainerTest,
                                            ContainerCase{"AfxWnd70", true, true},
                                            ContainerCase{"AfxWnd42", false, false},
                                            ContainerCase{"AfxWnd41", true, false}));
+
+enum class Expect { ToTheWindow, ToTheBarsParent, ArrowKeysToTheParent, ClickOnTheBar, Nothing };
+
+struct ClassCase {
+  const char* className;  // of the window under the pointer
+  bool barBeside;         // a horizontal "ScrollBar" after it in z-order
+  Expect expect;
+};
+
+void PrintTo(const ClassCase& c, std::ostream* out) {
+  *out << '"' << c.className << '"' << (c.barBeside ? " with a bar beside it" : "");
+}
+
+class TiltScrollClassTest : public TiltScrollTest,
+                            public ::testing::WithParamInterface<ClassCase> {};
+
+// Every class name the method or the search depends on, compared exactly.
+// The window under the pointer has no WS_HSCROLL, so the target is the bar
+// beside it, or the window itself when its class always scrolls.
+TEST_P(TiltScrollClassTest, ClassNameChoosesTheMethod) {
+  const ClassCase& c = GetParam();
+  const WindowHandle frame = tree.AddWindow(0, "Frame", "", 0, kScreen);
+  const WindowHandle view = tree.AddWindow(frame, c.className, "", 0, Rect{0, 0, 780, 580});
+  const WindowHandle bar =
+      c.barBeside ? tree.AddWindow(frame, "ScrollBar", "", 0, Rect{0, 580, 780, 597}) : 0;
+  Tilt(kTiltLeft, 1);
+  std::vector<Call> expected;
+  switch (c.expect) {
+    case Expect::ToTheWindow:
+      expected = HScrolls(view, 0, 0, 1);
+      break;
+    case Expect::ToTheBarsParent:
+      expected = HScrolls(frame, 0, static_cast<plat::LParam>(bar), 1);
+      break;
+    case Expect::ArrowKeysToTheParent:
+      expected = {Call::Posted(frame, 0x0100, 0x25, 0x014B0001),
+                  Call::Posted(frame, 0x0101, 0x25, 0xC14B0001)};
+      break;
+    case Expect::ClickOnTheBar:
+      expected = {Call::CursorSet(5, 585), Call::CursorSet(400, 300)};
+      break;
+    case Expect::Nothing:
+      break;
+  }
+  EXPECT_EQ(tree.Calls(), expected);
+  EXPECT_EQ(sink.Calls().size(), c.expect == Expect::ClickOnTheBar ? 2u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, TiltScrollClassTest,
+    ::testing::Values(ClassCase{"Notepad", true, Expect::ToTheWindow},
+                      ClassCase{"_WwG", true, Expect::ToTheBarsParent},
+                      ClassCase{"AVL_AVView", true, Expect::ToTheBarsParent},
+                      ClassCase{"paneClassDC", true, Expect::ToTheBarsParent},
+                      ClassCase{"VISIOG", true, Expect::ToTheBarsParent},
+                      ClassCase{"PSViewC", true, Expect::ToTheBarsParent},
+                      ClassCase{"EditControl", true, Expect::ToTheBarsParent},
+                      ClassCase{"FrontPageEditorDocumentView", true, Expect::ToTheBarsParent},
+                      ClassCase{"OGrid", true, Expect::ToTheBarsParent},
+                      ClassCase{"OFormSub", true, Expect::ToTheBarsParent},
+                      ClassCase{"OPrtPrevPage", true, Expect::ToTheBarsParent},
+                      ClassCase{"EXCEL7", true, Expect::ClickOnTheBar},
+                      ClassCase{"MozillaWindowClass", true, Expect::ArrowKeysToTheParent},
+                      ClassCase{"_wwg", true, Expect::ToTheWindow},
+                      ClassCase{"Excel7", true, Expect::ToTheWindow},
+                      ClassCase{"EditControl ", true, Expect::ToTheWindow},
+                      ClassCase{"Internet Explorer_Server", false, Expect::ToTheWindow},
+                      ClassCase{"Internet Explorer_server", false, Expect::Nothing},
+                      ClassCase{"Notepad", false, Expect::Nothing}));
 
 }  // namespace
