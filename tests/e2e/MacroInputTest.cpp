@@ -29,10 +29,6 @@ std::vector<ExpectedMessage> Repeated(const std::vector<ExpectedMessage>& pass, 
   return all;
 }
 
-double MsBetween(const TargetMessage& earlier, const TargetMessage& later) {
-  return static_cast<double>(later.us - earlier.us) / 1000.0;
-}
-
 class MacroInput : public InputTest {
  protected:
   void StartWith(const ProfileText& profile) {
@@ -90,13 +86,14 @@ const MacroCase kMacroCases[] = {
      {KeyDown(kVkB, kScanB), KeyUp(kVkB, kScanB)}},
 };
 
-// The first repeat of a held key follows its press after 500 ms, the others
-// follow 33 ms apart: waits are never shorter than stored.
-void ExpectHeldKeyTiming(const std::vector<TargetMessage>& keys) {
-  EXPECT_GE(MsBetween(keys[0], keys[1]), 480.0) << Describe(keys);
-  for (size_t i = 3; i + 1 < keys.size(); i += 2) {
-    EXPECT_GE(MsBetween(keys[i - 2], keys[i]), 28.0) << "repeat " << i / 2 << "\n"
-                                                     << Describe(keys);
+// The first repeat of a held key (a release and a press) follows its press
+// after 500 ms, the others follow 33 ms apart, and the key's own release
+// comes 33 ms after the last: waits are never shorter than stored, counted
+// from before the button press that started the macro.
+void ExpectHeldKeyTiming(const std::vector<TargetMessage>& keys, unsigned long long pressedUs) {
+  for (size_t i = 1; i < keys.size(); ++i) {
+    const double leastMs = 500.0 + 33.0 * static_cast<double>((i - 1) / 2);
+    EXPECT_GE(MsAfter(pressedUs, keys[i]), leastMs) << "message " << i << "\n" << Describe(keys);
   }
 }
 
@@ -111,13 +108,14 @@ TEST_F(MacroInput, MacrosReachTheForegroundWindowInOrder) {
   for (size_t i = 0; i < std::size(kMacroCases); ++i) {
     const MacroCase& macro = kMacroCases[i];
     SCOPED_TRACE(macro.name);
+    const unsigned long long pressedUs = MicrosecondsNow();
     ASSERT_NO_FATAL_FAILURE(Press(kMacroButton + static_cast<int>(i)));
     const std::vector<TargetMessage> received =
         target->NewMessagesOnceSettled(seen, macro.expected.size(), IsInput);
     const ::testing::AssertionResult inOrder = MessagesAre(received, macro.expected);
     EXPECT_TRUE(inOrder);
     const bool holdsAKey = macro.actions.front().delayMs > 500;
-    if (inOrder && holdsAKey) ExpectHeldKeyTiming(received);
+    if (inOrder && holdsAKey) ExpectHeldKeyTiming(received, pressedUs);
     seen += received.size();
   }
 }
@@ -147,14 +145,17 @@ TEST_F(MacroInput, PressDuringAWaitStopsTheMacroAndReleasesTheHeldKeyAndButton) 
   size_t seen = 0;
   for (int stopButton : {kMacroButton, kOtherButton}) {
     SCOPED_TRACE("stopped by button " + std::to_string(stopButton));
+    const unsigned long long pressedUs = MicrosecondsNow();
     ASSERT_NO_FATAL_FAILURE(Press(kMacroButton));
     ASSERT_EQ(target->WaitForMessages(seen + 4, IsInput).size(), seen + 4) << target->LogText();
     ASSERT_NO_FATAL_FAILURE(Press(stopButton));
     const std::vector<TargetMessage> stopped = target->NewMessagesOnceSettled(seen, 6, IsInput);
     ASSERT_TRUE(MessagesAre(stopped, stoppedMacro));
-    EXPECT_GE(MsBetween(stopped[3], stopped[4]), 780.0) << "the wait was cut short\n"
-                                                        << Describe(stopped);
-    EXPECT_GE(MsBetween(stopped[4], stopped[5]), 45.0) << Describe(stopped);
+    // Three waits of 20 ms and the one of 800 before the stop takes effect,
+    // then 50 ms between the two releases.
+    EXPECT_GE(MsAfter(pressedUs, stopped[4]), 860.0) << "the wait was cut short\n"
+                                                     << Describe(stopped);
+    EXPECT_GE(MsAfter(pressedUs, stopped[5]), 910.0) << Describe(stopped);
     seen += stopped.size();
   }
 
@@ -225,6 +226,7 @@ TEST_F(MacroInput, HeldKeyCombinationRepeatsAfterASecondThenEvery100ms) {
   constexpr int kButton = 5;
   ASSERT_NO_FATAL_FAILURE(
       StartWith(ProfileText().Button(kButton, KeyCombinationButton(kButton, kKeyC, kCtrl))));
+  const unsigned long long pressedUs = MicrosecondsNow();
   ASSERT_NO_FATAL_FAILURE(Press(kButton));
   Sleep(1300);
   ASSERT_NO_FATAL_FAILURE(Release(kButton));
@@ -246,10 +248,10 @@ TEST_F(MacroInput, HeldKeyCombinationRepeatsAfterASecondThenEvery100ms) {
   // Repeats at 1,000, 1,100, 1,200 (and perhaps 1,300) ms: a timer that
   // kept its first period would give one at most.
   ASSERT_GE(repeats, 2u) << "held for 1.3 s\n" << Describe(keys);
-  EXPECT_GE(MsBetween(keys[1], keys[2]), 950.0) << "first repeat\n" << Describe(keys);
-  for (size_t i = 1; i < repeats; ++i) {
-    EXPECT_GE(MsBetween(keys[2 * i], keys[2 * i + 2]), 80.0) << "repeat " << i + 1 << "\n"
-                                                             << Describe(keys);
+  for (size_t i = 0; i < repeats; ++i) {
+    EXPECT_GE(MsAfter(pressedUs, keys[2 * i + 2]), 1000.0 + 100.0 * static_cast<double>(i))
+        << "repeat " << i + 1 << "\n"
+        << Describe(keys);
   }
 }
 

@@ -84,15 +84,26 @@ TEST_F(MediaPlayer, MuteAndVolumeAreKeyStrokesThatVolumeRepeatsWhileHeld) {
   ASSERT_NO_FATAL_FAILURE(StartTarget());
   ASSERT_NO_FATAL_FAILURE(Click(kMute));
   ASSERT_NO_FATAL_FAILURE(Click(kVolumeDown));
+  const unsigned long long pressedUs = MicrosecondsNow();
   ASSERT_NO_FATAL_FAILURE(Press(kVolumeUp));
   Sleep(1000);
   ASSERT_NO_FATAL_FAILURE(Release(kVolumeUp));
-  Sleep(100);
-  const std::vector<TargetMessage> keys = target->Messages(IsKey);
+  // Events are handled in turn: once the stroke of a mute that follows has
+  // come, every stroke of the volume repeat has come before it.
+  ASSERT_NO_FATAL_FAILURE(Click(kMute));
+  std::vector<TargetMessage> keys = target->WaitForMessages(1, [](const TargetMessage& m) {
+    return m.message == WM_KEYUP && m.wParam == VK_VOLUME_MUTE;
+  });
+  keys = target->Messages(IsKey);
+  ASSERT_GE(keys.size(), 6u) << Describe(keys);
+  EXPECT_TRUE(MessagesAre({keys.end() - 2, keys.end()},
+                          {Exactly(WM_KEYDOWN, "keys", VK_VOLUME_MUTE, kStrokeDown),
+                           Exactly(WM_KEYUP, "keys", VK_VOLUME_MUTE, kStrokeUp)}));
+  keys.resize(keys.size() - 2);
   // Well past the next tick of the repeat, had it not been stopped.
   Sleep(400);
-  EXPECT_EQ(target->Messages(IsKey).size(), keys.size()) << "the volume repeat went on\n"
-                                                         << Describe(target->Messages(IsKey));
+  EXPECT_EQ(target->Messages(IsKey).size(), keys.size() + 2) << "the volume repeat went on\n"
+                                                             << Describe(target->Messages(IsKey));
 
   ASSERT_GE(keys.size(), 4u) << Describe(keys);
   const size_t volumeUpStrokes = (keys.size() - 4) / 2;
@@ -109,7 +120,7 @@ TEST_F(MediaPlayer, MuteAndVolumeAreKeyStrokesThatVolumeRepeatsWhileHeld) {
   // Held about 1,000 ms: the stroke at the press and at 300, 600, 900 ms.
   EXPECT_GE(volumeUpStrokes, 3u) << Describe(keys);
   for (size_t i = 6; i < keys.size(); i += 2) {
-    EXPECT_GE(static_cast<double>(keys[i].us - keys[i - 2].us) / 1000.0, 280.0)
+    EXPECT_GE(MsAfter(pressedUs, keys[i]), 300.0 * static_cast<double>((i - 4) / 2))
         << "stroke " << (i - 4) / 2 << "\n"
         << Describe(keys);
   }

@@ -74,6 +74,18 @@ ExpectedMessage Exactly(unsigned message, const std::string& role, unsigned long
   return {message, role, wParam, kAll, lParam, kAll};
 }
 
+unsigned long long MicrosecondsNow() {
+  LARGE_INTEGER frequency, now;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&now);
+  return static_cast<unsigned long long>(static_cast<double>(now.QuadPart) * 1e6 /
+                                         static_cast<double>(frequency.QuadPart));
+}
+
+double MsAfter(unsigned long long startUs, const TargetMessage& message) {
+  return (static_cast<double>(message.us) - static_cast<double>(startUs)) / 1000.0;
+}
+
 bool Matches(const TargetMessage& actual, const ExpectedMessage& expected) {
   return actual.message == expected.message && actual.role == expected.role &&
          (actual.wParam & expected.wParamMask) == (expected.wParam & expected.wParamMask) &&

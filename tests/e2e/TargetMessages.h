@@ -33,6 +33,15 @@ ExpectedMessage XButton(unsigned message, unsigned xButton, const std::string& r
 ExpectedMessage Exactly(unsigned message, const std::string& role, unsigned long wParam,
                         unsigned long lParam);
 
+// The clock of TargetMessage::us, read in this process. A message reaches
+// the target some time after it was sent, and that time varies, so the
+// time between two received messages can be shorter than the time between
+// their sending. What holds is that a message is received no earlier than
+// it was sent: a stored delay is checked as the least time from a moment
+// taken before the event that started the sequence.
+unsigned long long MicrosecondsNow();
+double MsAfter(unsigned long long startUs, const TargetMessage& message);
+
 bool Matches(const TargetMessage& actual, const ExpectedMessage& expected);
 std::string Describe(const TargetMessage& message);
 std::string Describe(const ExpectedMessage& message);
