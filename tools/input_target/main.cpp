@@ -1,6 +1,7 @@
 // input_target: the window that synthetic input and window messages are
 // aimed at in the end-to-end tests.
 //   input_target <log> [--tilt] [--winamp]   windows, see WindowTrees.h
+//   input_target <log> --demo                 the demo window of ./run
 //   input_target <log> --report-pointer      pointer settings, then ends
 // Every key, system key and mouse button message, and every WM_HSCROLL, that
 // the program's thread takes from its queue is recorded with the window's
@@ -76,7 +77,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   SetWindowsHookExA(WH_GETMESSAGE, RecordTakenMessage, nullptr, GetCurrentThreadId());
   if (HasOption("--tilt")) windows.CreateTiltTrees();
   if (HasOption("--winamp")) windows.CreateWinampWindow();
-  windows.CreateKeyWindow();
+  if (HasOption("--demo")) {
+    windows.CreateDemoWindow();
+  } else {
+    windows.CreateKeyWindow();
+  }
   windows.LogWindows();
   g_log.Line("ready");
 
