@@ -3,6 +3,10 @@
 //                                 "tray icon: shown" (or "not shown", "no monitor")
 //                                 "in front: "<title>" (<program file>)"
 //   demo_probe front <title>    brings that top-level window to the foreground
+//   demo_probe right-click-tray a right click on the monitor's icon in Wine's
+//                               own tray window (there when no desktop offers
+//                               a tray), as the user would open its menu; ends
+//                               once a menu is shown, at most after 5 s
 //   demo_probe picture <file.bmp> <left> <top> <right> <bottom>
 //                               writes that part of the screen as a 24-bit BMP
 // Exit code 0, 2 when the window or the screen cannot be had, 1 for a wrong
@@ -72,6 +76,28 @@ int BringToFront(const char* title) {
   return SetForegroundWindow(window) ? 0 : 2;
 }
 
+// Wine draws the icons of its own tray window as child windows of it.
+int RightClickTrayIcon() {
+  HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
+  HWND icon = tray != nullptr ? FindWindowExA(tray, nullptr, "__winex11_tray_icon", nullptr)
+                              : nullptr;
+  if (icon == nullptr) return 2;
+  RECT place = {};
+  GetWindowRect(icon, &place);
+  SetCursorPos((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+  INPUT click[2] = {};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+  if (SendInput(2, click, sizeof(INPUT)) != 2) return 2;
+  for (int waited = 0; waited < 5000; waited += 50) {
+    HWND menu = FindWindowA("#32768", nullptr);
+    if (menu != nullptr && IsWindowVisible(menu)) return 0;
+    Sleep(50);
+  }
+  return 2;
+}
+
 int WritePicture(const char* path, RECT area) {
   const int width = area.right - area.left, height = area.bottom - area.top;
   if (width <= 0 || height <= 0) return 1;
@@ -112,7 +138,7 @@ int WritePicture(const char* path, RECT area) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: demo_probe state | front <title> | "
+               "usage: demo_probe state | front <title> | right-click-tray | "
                "picture <file.bmp> <left> <top> <right> <bottom>\n");
   return 1;
 }
@@ -122,6 +148,7 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "state") == 0) return PrintState();
   if (argc == 3 && std::strcmp(argv[1], "front") == 0) return BringToFront(argv[2]);
+  if (argc == 2 && std::strcmp(argv[1], "right-click-tray") == 0) return RightClickTrayIcon();
   if (argc == 7 && std::strcmp(argv[1], "picture") == 0) {
     const RECT area = {std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                        std::atoi(argv[6])};

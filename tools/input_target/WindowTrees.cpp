@@ -1,5 +1,7 @@
 #include "WindowTrees.h"
 
+#include "DemoWindow.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -131,19 +133,9 @@ HWND WindowTrees::CreateKeyWindow() {
   return window;
 }
 
-HWND WindowTrees::CreateDemoWindow() {
-  RegisterWindowClass("QmxInputTarget");
-  const RECT screen = Rect(240, 40, 760, 320);
-  HWND window = CreateWindowExA(0, "QmxInputTarget", kDemoTitle,
-                                WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VISIBLE, screen.left,
-                                screen.top, screen.right - screen.left, screen.bottom - screen.top,
-                                nullptr, nullptr, instance_, nullptr);
+HWND WindowTrees::AddDemoWindow() {
+  HWND window = CreateDemoWindow(instance_);
   windows_.push_back({"keys", window});
-  SetScrollRange(window, SB_HORZ, 0, 100, FALSE);
-  SetScrollPos(window, SB_HORZ, 50, TRUE);
-  SetForegroundWindow(window);
-  SetFocus(window);
-  SetCursorPos((screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2);
   return window;
 }
 

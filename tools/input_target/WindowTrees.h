@@ -18,7 +18,6 @@
 //   "far-pane-host": the same with "far-pane" (class VISIOG), whose
 //                   "far-pane-bar" begins 26 pixels left of it;
 // - "winamp": a top-level window of class "Winamp v1.x".
-// The demo window, titled kDemoTitle, takes the role "keys" too.
 #pragma once
 
 #include <windows.h>
@@ -28,8 +27,6 @@
 
 #include "EventLog.h"
 
-constexpr char kDemoTitle[] = "QMX demo target: the mouse's keys and scrolling land here";
-
 class WindowTrees {
  public:
   WindowTrees(HINSTANCE instance, EventLog& log);
@@ -38,10 +35,9 @@ class WindowTrees {
   void CreateWinampWindow();
   // Created last, so that it ends up in front and holds the keyboard focus.
   HWND CreateKeyWindow();
-  // For ./run instead of the key window: a captioned window of that role
-  // with a horizontal scroll bar, in front, with the pointer over it, so
-  // that both keys and tilt scrolling reach it.
-  HWND CreateDemoWindow();
+  // For ./run instead of the key window: the demo window (DemoWindow.h),
+  // in the role "keys".
+  HWND AddDemoWindow();
   // One "window" line per window, in creation order.
   void LogWindows() const;
   // The role of a window of this program, or "other".

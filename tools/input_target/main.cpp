@@ -77,8 +77,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   SetWindowsHookExA(WH_GETMESSAGE, RecordTakenMessage, nullptr, GetCurrentThreadId());
   if (HasOption("--tilt")) windows.CreateTiltTrees();
   if (HasOption("--winamp")) windows.CreateWinampWindow();
-  if (HasOption("--demo")) {
-    windows.CreateDemoWindow();
+  const bool demo = HasOption("--demo");
+  if (demo) {
+    windows.AddDemoWindow();
   } else {
     windows.CreateKeyWindow();
   }
@@ -86,6 +87,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   g_log.Line("ready");
 
   MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    // The demo window shows the characters typed into it.
+    if (demo) TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
   return 0;
 }
