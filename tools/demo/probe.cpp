@@ -79,8 +79,8 @@ int BringToFront(const char* title) {
 // Wine draws the icons of its own tray window as child windows of it.
 int RightClickTrayIcon() {
   HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
-  HWND icon = tray != nullptr ? FindWindowExA(tray, nullptr, "__winex11_tray_icon", nullptr)
-                              : nullptr;
+  HWND icon =
+      tray != nullptr ? FindWindowExA(tray, nullptr, "__winex11_tray_icon", nullptr) : nullptr;
   if (icon == nullptr) return 2;
   RECT place = {};
   GetWindowRect(icon, &place);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "WindowBasics.h"
+
 namespace {
 
 constexpr char kClassName[] = "QmxDemoTarget";
@@ -58,39 +60,20 @@ LRESULT CALLBACK DemoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT:
       Paint(window);
       return 0;
-    // Alt and F10 would otherwise open the window menu, whose modal loop
-    // swallows the keys that follow.
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-    case WM_SYSCHAR:
-      return 0;
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
-      break;
-    case WM_CLOSE:
-      PostQuitMessage(0);
-      return 0;
     default:
-      break;
+      return HandleCommonMessage(window, message, wParam, lParam);
   }
-  return DefWindowProcA(window, message, wParam, lParam);
 }
 
 }  // namespace
 
 HWND CreateDemoWindow(HINSTANCE instance) {
-  WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = DemoWindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassA(&windowClass);
+  RegisterTargetClass(instance, kClassName, DemoWindowProc);
   const RECT screen = {240, 40, 760, 320};
-  HWND window = CreateWindowExA(0, kClassName, kDemoTitle,
-                                WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VISIBLE, screen.left,
-                                screen.top, screen.right - screen.left, screen.bottom - screen.top,
-                                nullptr, nullptr, instance, nullptr);
+  HWND window =
+      CreateWindowExA(0, kClassName, kDemoTitle, WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VISIBLE,
+                      screen.left, screen.top, screen.right - screen.left,
+                      screen.bottom - screen.top, nullptr, nullptr, instance, nullptr);
   SetScrollRange(window, SB_HORZ, 0, 100, FALSE);
   SetScrollPos(window, SB_HORZ, 50, TRUE);
   SetForegroundWindow(window);

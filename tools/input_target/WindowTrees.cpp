@@ -1,9 +1,10 @@
 #include "WindowTrees.h"
 
-#include "DemoWindow.h"
-
 #include <algorithm>
 #include <cstdint>
+
+#include "DemoWindow.h"
+#include "WindowBasics.h"
 
 namespace {
 
@@ -22,24 +23,11 @@ LRESULT CALLBACK TargetWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
       g_log->Message(g_trees->RoleOf(window), message, wParam, lParam, point);
       return 0;
     }
-    // Alt and F10 would otherwise open the window menu, whose modal loop
-    // swallows the keys that follow.
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-    case WM_SYSCHAR:
-      return 0;
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
-      break;
     case WM_HSCROLL:
       return 0;
-    case WM_CLOSE:
-      PostQuitMessage(0);
-      return 0;
     default:
-      break;
+      return HandleCommonMessage(window, message, wParam, lParam);
   }
-  return DefWindowProcA(window, message, wParam, lParam);
 }
 
 RECT Rect(int left, int top, int right, int bottom) { return RECT{left, top, right, bottom}; }
@@ -53,13 +41,7 @@ WindowTrees::WindowTrees(HINSTANCE instance, EventLog& log) : instance_(instance
 
 void WindowTrees::RegisterWindowClass(const char* className) {
   if (std::find(registered_.begin(), registered_.end(), className) != registered_.end()) return;
-  WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = TargetWindowProc;
-  windowClass.hInstance = instance_;
-  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  windowClass.lpszClassName = className;
-  RegisterClassA(&windowClass);
+  RegisterTargetClass(instance_, className, TargetWindowProc);
   registered_.push_back(className);
 }
 
