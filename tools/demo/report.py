@@ -182,9 +182,9 @@ def wait_until_quiet(folder, limit, quiet_seconds):
 
 
 def describe_config_value(entry, value):
+    """CurrentProfile, an index from 0, with the profile's number beside it."""
     if entry == "Setting/CurrentProfile" and value.strip().lstrip("-").isdigit():
-        index = int(value)
-        return "%s (profile %s)" % (value, profile_name(index + 1))
+        return "%s (profile %s)" % (value, profile_name(int(value) + 1))
     return value
 
 
