@@ -6,6 +6,7 @@
 
 #include "Files.h"
 #include "Wait.h"
+#include "tools/input_target/TargetCommands.h"
 
 namespace e2e {
 namespace input {
@@ -111,6 +112,13 @@ bool InputTarget::BringToFront() {
     SetForegroundWindow(keys);
     return false;
   });
+}
+
+bool InputTarget::CatchUpWithPointer() {
+  DWORD_PTR answer = 0;
+  return SendMessageTimeoutA(Window("keys").handle, kCatchUpWithPointer, 0, 0, SMTO_ABORTIFHUNG,
+                             kBoundMs, &answer) != 0 &&
+         answer == 1;
 }
 
 TargetWindow InputTarget::Window(const std::string& role) const {

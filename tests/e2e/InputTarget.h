@@ -48,6 +48,10 @@ class InputTarget {
   // Makes the keyboard window the foreground window; false when it does not
   // become it within the bound.
   bool BringToFront();
+  // Returns once the target has taken in every pointer report that the
+  // window system had for it, so that none of them can move the pointer
+  // later (tools/input_target/TargetCommands.h); false when it does not answer.
+  bool CatchUpWithPointer();
 
   // The window with this role; a null handle when the target has none.
   TargetWindow Window(const std::string& role) const;

@@ -54,13 +54,25 @@ void InputTest::DeviceEvent(unsigned eventClass, unsigned argument) {
 }
 
 void InputTest::PointAt(POINT point) {
-  ASSERT_TRUE(WaitFor([&] {
-    SetCursorPos(point.x, point.y);
+  const auto isThere = [&] {
     POINT now = {};
     GetCursorPos(&now);
     return now.x == point.x && now.y == point.y;
+  };
+  ASSERT_TRUE(WaitFor([&] {
+    SetCursorPos(point.x, point.y);
+    return isThere();
   })) << "the pointer does not go to ("
       << point.x << ", " << point.y << ")";
+  if (target == nullptr) return;
+  // Under Wine the move reaches the X server asynchronously, and the target
+  // turns what the server reports of it into pointer moves of its own when it
+  // gets round to it. Moving the pointer to the same place again asks the
+  // server for an answer, which it gives only once it has handled the first
+  // move and reported its crossings; then the target takes them in.
+  SetCursorPos(point.x, point.y);
+  ASSERT_TRUE(target->CatchUpWithPointer()) << "input_target does not answer";
+  ASSERT_TRUE(isThere()) << "the pointer did not stay at (" << point.x << ", " << point.y << ")";
 }
 
 }  // namespace input

@@ -31,7 +31,8 @@ class InputTest : public MonitorTest {
   // One device event through vmousectl; returns once the virtual mouse has
   // posted it to the monitor.
   void DeviceEvent(unsigned eventClass, unsigned argument);
-  // Moves the pointer and waits until the system reports it there.
+  // Moves the pointer and waits until the system reports it there and, with
+  // input_target started, until no earlier pointer move can come after it.
   void PointAt(POINT point);
 
   std::unique_ptr<InputTarget> target;

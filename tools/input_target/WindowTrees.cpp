@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "DemoWindow.h"
+#include "TargetCommands.h"
 #include "WindowBasics.h"
 
 namespace {
@@ -25,6 +26,9 @@ LRESULT CALLBACK TargetWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     }
     case WM_HSCROLL:
       return 0;
+    case kCatchUpWithPointer:
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+      return 1;
     default:
       return HandleCommonMessage(window, message, wParam, lParam);
   }
