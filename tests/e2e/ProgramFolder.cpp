@@ -23,6 +23,7 @@ bool ProgramFolder::Create(std::string* error) {
     return false;
   }
   path_ = JoinPath(root, "Program");
+  owned_ = true;
   if (!CopyTree(source, path_) || !CreateDirectoryA(File("config").c_str(), nullptr)) {
     *error = "cannot copy " + source + " to " + path_;
     return false;
@@ -31,8 +32,13 @@ bool ProgramFolder::Create(std::string* error) {
   return true;
 }
 
+void ProgramFolder::Adopt(const std::string& path) {
+  path_ = path;
+  owned_ = false;
+}
+
 bool ProgramFolder::Remove() {
-  if (path_.empty()) return true;
+  if (!owned_) return true;
   const std::string root = path_.substr(0, path_.find_last_of('\\'));
   return RemoveTree(root);
 }

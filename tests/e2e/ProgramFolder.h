@@ -19,6 +19,8 @@ class ProgramFolder {
   // Lays out the folder under the temporary folder; on failure returns false
   // and says why.
   bool Create(std::string* error);
+  // Works in a folder laid out by someone else, which Remove() leaves alone.
+  void Adopt(const std::string& path);
   bool Remove();
 
   const std::string& Path() const { return path_; }
@@ -37,6 +39,7 @@ class ProgramFolder {
 
  private:
   std::string path_;
+  bool owned_ = false;
 };
 
 }  // namespace e2e

@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
 """Shows what the monitor did since the last call, for ./run: the new lines
 of vmouse.log with the commands to the mouse decoded, the messages the
-companion stand-ins received, and the config.ini entries that changed.
+companion stand-ins received, what the demo target window received
+(target.log, decoded by target_input.py), and the config.ini entries that
+changed. Profiles are shown as the user numbers them, 1 to 5, with the
+monitor's index 0 to 4 beside them where the monitor uses an index.
 
 It first waits until the logs have been quiet for a moment (an upload takes
-a few seconds), at most --wait seconds. What was shown is remembered in
-<folder>/.report-state.
+a few seconds; a game check comes every 2 s), at most --wait seconds. What
+was shown is remembered in <folder>/.report-state.
 
-Usage: report.py <program folder> [--wait SECONDS]
+Usage: report.py <program folder> [--wait SECONDS] [--quiet SECONDS]
 """
 
+import argparse
 import configparser
 import json
 import os
-import sys
 import time
+
+import target_input
 
 COMMANDS = {
     1: "start",
@@ -41,21 +46,47 @@ CONFIG_ENTRIES = (
     ("MacroOSD", "MacroName"),
 )
 
+TARGET_LOG = "target.log"
+
 # Longer than the 1,000 ms the monitor waits after an arrival before it uploads.
 QUIET_SECONDS = 1.2
+
+# The names of the five profiles, from config/Default0.gmp to Default4.gmp.
+PROFILE_NAMES = {}
+
+
+def profile_name(number):
+    """'2 "Precision"' for profile number 2 (index 1)."""
+    name = PROFILE_NAMES.get(number)
+    return "%d \"%s\"" % (number, name) if name else "%d" % number
+
+
+def read_profile_names(folder):
+    for index in range(5):
+        parser = configparser.ConfigParser(strict=False, interpolation=None)
+        try:
+            with open(os.path.join(folder, "config", "Default%d.gmp" % index),
+                      encoding="latin-1") as f:
+                parser.read_file(f)
+        except (FileNotFoundError, configparser.Error):
+            continue
+        name = parser.get("Setting", "ProFileName", fallback="")
+        if name:
+            PROFILE_NAMES[index + 1] = name
 
 
 def describe_command(data):
     code = data[0]
     name = COMMANDS.get(code, "command %d" % code)
+    # The mouse numbers its on-board profiles 1 to 4, as the user does.
     if code == 2:
-        detail = "profile %d" % data[1]
+        detail = profile_name(data[1])
     elif code == 3:
-        detail = "profile %d: every %d ms" % (data[1], data[2])
+        detail = "profile %s: every %d ms" % (profile_name(data[1]), data[2])
     elif code == 4:
-        detail = "profile %d: level %d" % (data[1], data[2])
+        detail = "profile %s: level %d" % (profile_name(data[1]), data[2])
     elif code in (12, 13):
-        detail = "profile %d, %d bytes follow" % (data[1], data[2])
+        detail = "profile %s, %d bytes follow" % (profile_name(data[1]), data[2])
     elif code == 15:
         detail = "number %d, %d bytes follow" % (data[1], data[2])
     else:
@@ -94,7 +125,8 @@ def describe_message(message, w_param, l_param):
     }
     if message == 1324:
         notices = {
-            40: "show the profile notice, profile %d" % (l_param >> 16),
+            40: "show the profile notice, profile %s (index %d)"
+                % (profile_name((l_param >> 16) + 1), l_param >> 16),
             50: "show the text of OSDData/Message",
             70: "show the macro notice of MacroOSD",
         }
@@ -125,7 +157,7 @@ def config_values(path):
 
 
 def log_stamps(folder):
-    paths = ["vmouse.log", "config.ini"] + [log for _, log in COMPANION_LOGS]
+    paths = ["vmouse.log", "config.ini", TARGET_LOG] + [log for _, log in COMPANION_LOGS]
     sizes = []
     for path in paths:
         try:
@@ -136,7 +168,7 @@ def log_stamps(folder):
     return sizes
 
 
-def wait_until_quiet(folder, limit):
+def wait_until_quiet(folder, limit, quiet_seconds):
     end = time.monotonic() + limit
     last = log_stamps(folder)
     quiet_since = time.monotonic()
@@ -145,13 +177,25 @@ def wait_until_quiet(folder, limit):
         now = log_stamps(folder)
         if now != last:
             last, quiet_since = now, time.monotonic()
-        elif time.monotonic() - quiet_since >= QUIET_SECONDS:
+        elif time.monotonic() - quiet_since >= quiet_seconds:
             return
 
 
+def describe_config_value(entry, value):
+    """CurrentProfile, an index from 0, with the profile's number beside it."""
+    if entry == "Setting/CurrentProfile" and value.strip().lstrip("-").isdigit():
+        return "%s (profile %s)" % (value, profile_name(int(value) + 1))
+    return value
+
+
 def main():
-    folder = sys.argv[1]
-    wait = float(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[2] == "--wait" else 10.0
+    arguments = argparse.ArgumentParser()
+    arguments.add_argument("folder")
+    arguments.add_argument("--wait", type=float, default=10.0)
+    arguments.add_argument("--quiet", type=float, default=QUIET_SECONDS)
+    options = arguments.parse_args()
+    folder = options.folder
+    read_profile_names(folder)
     state_path = os.path.join(folder, ".report-state")
     try:
         with open(state_path) as f:
@@ -159,7 +203,7 @@ def main():
     except (FileNotFoundError, ValueError):
         state = {"offsets": {}, "config": {}}
 
-    wait_until_quiet(folder, wait)
+    wait_until_quiet(folder, options.wait, options.quiet)
 
     lines, state["offsets"]["vmouse.log"] = read_new(
         os.path.join(folder, "vmouse.log"), state["offsets"].get("vmouse.log", 0))
@@ -179,10 +223,15 @@ def main():
             elif len(words) == 4:
                 print("%s: got %s" % (name, describe_message(*map(int, words[1:]))))
 
+    lines, state["offsets"][TARGET_LOG] = read_new(os.path.join(folder, TARGET_LOG),
+                                                   state["offsets"].get(TARGET_LOG, 0))
+    for line in target_input.describe(lines):
+        print("demo target: " + line)
+
     values = config_values(os.path.join(folder, "config.ini"))
     for entry, value in values.items():
         if value is not None and state["config"].get(entry) != value:
-            print("config.ini: %s = %s" % (entry, value))
+            print("config.ini: %s = %s" % (entry, describe_config_value(entry, value)))
     state["config"] = values
 
     with open(state_path, "w") as f:

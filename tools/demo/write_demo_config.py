@@ -4,7 +4,7 @@ Default2.gmp) into a demo program folder.
 
 The profiles carry every key of a profile file, with the default values and
 a few changes each: a user macro, a key combination and a built-in shortcut
-on some buttons. Button records are 460-byte MacroKeyInfo records in the
+on some buttons, and a game (GAME_FILE) for the third profile. Button records are 460-byte MacroKeyInfo records in the
 structure encoding of the profile functions: two upper-case hexadecimal
 digits per byte, then one checksum byte, the sum of the bytes modulo 256.
 
@@ -27,6 +27,10 @@ DEFAULT_FUNCTIONS = (1, 2, 3, 8, 7, 13, 0, 0, 0, 0, 0, 0, 0, 0, 9, 10)
 PRESS, RELEASE = 1, 2
 KEY_H, KEY_I, KEY_C, KEY_TAB = 0x0B, 0x0C, 0x06, 0x2B
 SHIFT, CTRL, ALT = 0x02, 0x04, 0x08  # KeyCombination modifier bits
+KEY_LEFT_SHIFT = 0xE1
+
+# Profile 3 becomes current while this program is in front (./run: game racer).
+GAME_FILE = r"C:\Games\Racer\racer.exe"
 
 
 def structure_value(data):
@@ -94,7 +98,9 @@ def profile_text(number, changes, buttons):
 
 def sample_profiles():
     first = default_buttons()
-    first[3] = button_record(3, MACRO, "Say hi", 1, typed(KEY_H, KEY_I))
+    say_hi = [(KEY_LEFT_SHIFT, PRESS, 40), (KEY_H, PRESS, 40), (KEY_H, RELEASE, 40),
+              (KEY_LEFT_SHIFT, RELEASE, 40)] + typed(KEY_I)
+    first[3] = button_record(3, MACRO, "Say Hi", 1, say_hi)
     first[4] = button_record(4, KEY_COMBINATION, combination=(KEY_C, CTRL))
     first[5] = button_record(5, SELECT_ALL_SHORTCUT)
 
@@ -110,7 +116,7 @@ def sample_profiles():
         profile_text(1, {"ProFileName": "Precision", "CpiStep": 0, "PollingRate": 1,
                          "LightSwitch": 1, "LightType": 0}, second),
         profile_text(2, {"ProFileName": "Fast", "CpiStep": 6, "Sensitivity_X": 14,
-                         "Sensitivity_Y": 14, "LightSwitch": 0}, third),
+                         "Sensitivity_Y": 14, "LightSwitch": 0, "GameFile": GAME_FILE}, third),
     ]
 
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "DemoWindow.h"
 #include "TargetCommands.h"
+#include "WindowBasics.h"
 
 namespace {
 
@@ -22,27 +24,14 @@ LRESULT CALLBACK TargetWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
       g_log->Message(g_trees->RoleOf(window), message, wParam, lParam, point);
       return 0;
     }
-    // Alt and F10 would otherwise open the window menu, whose modal loop
-    // swallows the keys that follow.
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-    case WM_SYSCHAR:
-      return 0;
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
-      break;
     case WM_HSCROLL:
-      return 0;
-    case WM_CLOSE:
-      PostQuitMessage(0);
       return 0;
     case kCatchUpWithPointer:
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
       return 1;
     default:
-      break;
+      return HandleCommonMessage(window, message, wParam, lParam);
   }
-  return DefWindowProcA(window, message, wParam, lParam);
 }
 
 RECT Rect(int left, int top, int right, int bottom) { return RECT{left, top, right, bottom}; }
@@ -56,13 +45,7 @@ WindowTrees::WindowTrees(HINSTANCE instance, EventLog& log) : instance_(instance
 
 void WindowTrees::RegisterWindowClass(const char* className) {
   if (std::find(registered_.begin(), registered_.end(), className) != registered_.end()) return;
-  WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = TargetWindowProc;
-  windowClass.hInstance = instance_;
-  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  windowClass.lpszClassName = className;
-  RegisterClassA(&windowClass);
+  RegisterTargetClass(instance_, className, TargetWindowProc);
   registered_.push_back(className);
 }
 
@@ -133,6 +116,12 @@ HWND WindowTrees::CreateKeyWindow() {
   HWND window = Top("keys", "QmxInputTarget", Rect(20, 20, 320, 280));
   SetForegroundWindow(window);
   SetFocus(window);
+  return window;
+}
+
+HWND WindowTrees::AddDemoWindow() {
+  HWND window = CreateDemoWindow(instance_);
+  windows_.push_back({"keys", window});
   return window;
 }
 

@@ -35,6 +35,9 @@ class WindowTrees {
   void CreateWinampWindow();
   // Created last, so that it ends up in front and holds the keyboard focus.
   HWND CreateKeyWindow();
+  // For ./run instead of the key window: the demo window (DemoWindow.h),
+  // in the role "keys".
+  HWND AddDemoWindow();
   // One "window" line per window, in creation order.
   void LogWindows() const;
   // The role of a window of this program, or "other".

@@ -1,6 +1,7 @@
 // input_target: the window that synthetic input and window messages are
 // aimed at in the end-to-end tests.
 //   input_target <log> [--tilt] [--winamp]   windows, see WindowTrees.h
+//   input_target <log> --demo                 the demo window of ./run
 //   input_target <log> --report-pointer      pointer settings, then ends
 // Every key, system key and mouse button message, and every WM_HSCROLL, that
 // the program's thread takes from its queue is recorded with the window's
@@ -76,11 +77,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   SetWindowsHookExA(WH_GETMESSAGE, RecordTakenMessage, nullptr, GetCurrentThreadId());
   if (HasOption("--tilt")) windows.CreateTiltTrees();
   if (HasOption("--winamp")) windows.CreateWinampWindow();
-  windows.CreateKeyWindow();
+  const bool demo = HasOption("--demo");
+  if (demo) {
+    windows.AddDemoWindow();
+  } else {
+    windows.CreateKeyWindow();
+  }
   windows.LogWindows();
   g_log.Line("ready");
 
   MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    // The demo window shows the characters typed into it.
+    if (demo) TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
   return 0;
 }

@@ -1,0 +1,27 @@
+# What ships: the version resources and manifests of the shipped programs,
+# the program folder that `cmake --install` lays out, and the release ZIP
+# (`cmake --build --preset windows --target package`, which ./package runs).
+# Included last, so that every program target exists by now.
+include(${CMAKE_SOURCE_DIR}/cmake/ProgramResources.cmake)
+
+monitor_program_resources(monitor "QMX mouse monitor" "monitor.exe")
+install(TARGETS monitor RUNTIME DESTINATION .)
+install(FILES $<TARGET_FILE:lan> DESTINATION .)
+if(TARGET qmxprofile)
+  monitor_program_resources(qmxprofile "QMX mouse profile tool" "qmxprofile.exe")
+  install(TARGETS qmxprofile RUNTIME DESTINATION .)
+  if(TARGET monitor_e2e)
+    target_compile_definitions(monitor_e2e PRIVATE MONITOR_SHIPS_QMXPROFILE)
+  endif()
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/tray-menu.png DESTINATION docs)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME qmx-monitor)
+set(CPACK_PACKAGE_VENDOR "${MONITOR_PRODUCT_NAME}")
+set(CPACK_PACKAGE_FILE_NAME "qmx-monitor-${PROJECT_VERSION}-win32")
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+# Unpacked, the ZIP gives one folder: the program folder.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)
