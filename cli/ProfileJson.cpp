@@ -289,9 +289,10 @@ bool ProfileFromJson(const Json& json, ProfileRecord& record, JsonProblem& probl
 bool ParseJsonText(const std::string& text, Json& json, JsonProblem& problem) {
   try {
     json = Json::parse(text);
-  } catch (const Json::parse_error& error) {
-    // "[json.exception.parse_error.101] parse error at line 1, ...": the
-    // part after the bracket is the message for a person.
+  } catch (const Json::exception& error) {
+    // A parse error, or a number too large even for a double. After the
+    // bracket of "[json.exception.parse_error.101] parse error at ..." comes
+    // the message for a person.
     std::string what = error.what();
     const std::size_t end = what.find("] ");
     if (end != std::string::npos) what = what.substr(end + 2);

@@ -42,6 +42,8 @@ TEST(QmxprofileImport, RefusesWhatTheRecordCannotHoldAndWritesNothing) {
       {"not JSON", [] { return std::string("{\"ProFileName\": "); },
        "not JSON: parse error at line 1, column 17: syntax error while parsing value - "
        "unexpected end of input; expected '[', '{', or a literal"},
+      {"a number too large even for a double", [] { return std::string("{\"CpiStep\": 1e999}"); },
+       "not JSON: number overflow parsing '1e999'"},
       {"not an object", [] { return std::string("[1, 2]"); }, "must be a JSON object"},
       {"a key missing", Changed([](Json& j) { j.erase("PollingRate"); }), "PollingRate: missing"},
       {"an unknown key", Changed([](Json& j) { j["Polling"] = 1; }), "Polling: unknown key"},
