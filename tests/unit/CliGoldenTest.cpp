@@ -46,6 +46,18 @@ TEST(QmxprofileGolden, SampleProfilesOfTheDemo) {
   }
 }
 
+// The first two samples differ: by key, field and index, exit code 1.
+TEST(QmxprofileGolden, DiffOfTwoSamples) {
+  const cli_test::Run run = Qmxprofile({"diff", Sample(0), Sample(1)});
+  const std::string path = std::string(QMXPROFILE_GOLDEN_DIR) + "/Default0-Default1.diff.txt";
+  if (std::getenv("QMXPROFILE_WRITE_GOLDEN") != nullptr) cli_test::WriteFile(path, run.out);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, cli_test::ReadFile(path));
+  const cli_test::Run same = Qmxprofile({"diff", Sample(2), Sample(2)});
+  EXPECT_EQ(same.exitCode, 0);
+  EXPECT_EQ(same.out, "same\n");
+}
+
 // The config.ini the demo lays out, decoded.
 TEST(QmxprofileGolden, DemoConfig) {
   const cli_test::Run run = Qmxprofile({"config", std::string(DEMO_SAMPLES_DIR) + "/config.ini"});
