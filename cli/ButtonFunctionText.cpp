@@ -1,6 +1,7 @@
 #include "cli/ButtonFunctionText.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "cli/KeyNames.h"
 #include "device/MacroBlock.h"

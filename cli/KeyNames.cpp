@@ -1,7 +1,6 @@
 #include "cli/KeyNames.h"
 
 #include <cstdio>
-#include <iterator>
 
 namespace {
 

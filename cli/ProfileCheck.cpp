@@ -47,7 +47,7 @@ std::string RangeText(const Range& range) {
   return text;
 }
 
-// An integer as written: blanks, a sign, a base prefix ("0x", "0o", "0b")
+// An integer as written: a sign, a base prefix ("0x", "0o", "0b")
 // and digits, nothing else. The value in 64 bits, or none when the text is
 // not of that form (the reader then takes its leading digits only).
 std::optional<std::int64_t> WrittenInteger(const std::string& text) {

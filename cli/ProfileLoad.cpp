@@ -1,6 +1,5 @@
 #include "cli/ProfileLoad.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/portable/PortableProfileFiles.h"
