@@ -90,8 +90,19 @@ class FileChecker {
     problems_.push_back({line, key, what});
   }
 
+  // The entry the monitor reads; every later entry of the key is reported,
+  // since the monitor never reads it.
   std::optional<plat::ProfileEntry> Entry(const std::string& key) {
-    return plat::FindProfileEntry(path_.c_str(), ini::kSettingSection, key.c_str());
+    std::optional<plat::ProfileEntry> entry =
+        plat::FindProfileEntry(path_.c_str(), ini::kSettingSection, key.c_str());
+    if (!entry) return entry;
+    for (const std::size_t line :
+         plat::ProfileEntryLines(path_.c_str(), ini::kSettingSection, key.c_str())) {
+      if (line != entry->line) {
+        Add(line, key, "repeated; only line " + std::to_string(entry->line) + " is read");
+      }
+    }
+    return entry;
   }
 
   // Missing keys are reported at the line of "[Setting]", or line 1.

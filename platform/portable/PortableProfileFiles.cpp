@@ -275,6 +275,23 @@ std::optional<ProfileEntry> FindProfileEntry(const char* path, const char* secti
   return entry;
 }
 
+std::vector<std::size_t> ProfileEntryLines(const char* path, const char* section, const char* key) {
+  const IniText text = LoadIniText(path);
+  const std::string_view sectionName = Trim(section), keyName = Trim(key);
+  std::vector<std::size_t> lines;
+  bool inside = sectionName.empty();
+  for (std::size_t i = 0; i < text.lines.size(); ++i) {
+    const std::optional<IniLine> line = ParseLine(text.Content(i));
+    if (!line) continue;
+    if (line->isSection) {
+      inside = SameName(line->name, sectionName);
+    } else if (inside && SameName(line->name, keyName)) {
+      lines.push_back(i + 1);
+    }
+  }
+  return lines;
+}
+
 std::optional<std::size_t> FindProfileSection(const char* path, const char* section) {
   const IniText text = LoadIniText(path);
   const Location at = Locate(text, Trim(section), "");

@@ -67,6 +67,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ProfileFiles.h"
 
@@ -83,6 +84,9 @@ struct ProfileEntry {
 // None when the file has no such key in the first section of that name.
 std::optional<ProfileEntry> FindProfileEntry(const char* path, const char* section,
                                              const char* key);
+// The lines (from 1) of every entry of the key in every section of that
+// name, in file order; only the first of them is ever read.
+std::vector<std::size_t> ProfileEntryLines(const char* path, const char* section, const char* key);
 // The line (from 1) of the header of the first section of that name.
 std::optional<std::size_t> FindProfileSection(const char* path, const char* section);
 
