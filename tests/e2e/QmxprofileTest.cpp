@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ConsoleProgram.h"
+#include "Files.h"
 #include "MonitorTest.h"
 #include "SharedSection.h"
 #include "SystemPointer.h"
@@ -79,6 +80,38 @@ class Qmxprofile : public MonitorTest {
 TEST_F(Qmxprofile, UploadHexIsWhatTheMouseReceivesInSlot1) { ExpectDryRunIsTheUpload(0, 1); }
 
 TEST_F(Qmxprofile, UploadHexIsWhatTheMouseReceivesInSlot3) { ExpectDryRunIsTheUpload(2, 3); }
+
+// The file import writes is read by the system's profile functions, in the
+// monitor, to the very record the exported file gave: texts that only keep
+// their blanks in quotes included.
+TEST_F(Qmxprofile, ExportThenImportGivesAFileTheMonitorLoadsToTheSameBlock) {
+  FolderProfiles profiles = UploadProfiles();
+  profiles.files[4]->TextAs("ProFileName", "\"  Blanks around  \"", "  Blanks around  ");
+  profiles.files[4]->TextAs("GameFile", "'\"C:\\Games\\Quoted.exe\"'", "\"C:\\Games\\Quoted.exe\"");
+  profiles.Lay(folder);
+  const PointerRegistry registry = QuietPointerRegistry();
+  ASSERT_TRUE(SetPointerRegistry(registry));
+
+  const std::string file = folder.File("config\\Default4.gmp");
+  const std::string json = folder.File("profile.json");
+  const ConsoleRun exported =
+      RunConsoleProgram(BuiltTool("qmxprofile.exe"), "export \"" + file + "\"");
+  ASSERT_TRUE(exported.ran);
+  ASSERT_EQ(exported.exitCode, 0u);
+  ASSERT_TRUE(WriteFileText(json, exported.out));
+  ASSERT_TRUE(DeleteFileA(file.c_str()));
+  const ConsoleRun imported =
+      RunConsoleProgram(BuiltTool("qmxprofile.exe"), "import \"" + json + "\" -o \"" + file + "\"");
+  ASSERT_TRUE(imported.ran);
+  ASSERT_EQ(imported.exitCode, 0u);
+
+  ChildProcess& monitor = StartMonitor();
+  ASSERT_NE(WaitForMonitorWindow(monitor), nullptr);
+  Bytes section;
+  std::string error;
+  ASSERT_TRUE(ReadSharedSection(&section, &error)) << error;
+  EXPECT_TRUE(BlocksEqual(profiles.Expected(registry), section));
+}
 
 TEST_F(Qmxprofile, LiveSaysSoWhenNoMonitorRuns) {
   const ConsoleRun live = RunConsoleProgram(BuiltTool("qmxprofile.exe"), "live");
