@@ -86,8 +86,12 @@ TEST_F(Qmxprofile, UploadHexIsWhatTheMouseReceivesInSlot3) { ExpectDryRunIsTheUp
 // their blanks in quotes included.
 TEST_F(Qmxprofile, ExportThenImportGivesAFileTheMonitorLoadsToTheSameBlock) {
   FolderProfiles profiles = UploadProfiles();
-  profiles.files[4]->TextAs("ProFileName", "\"  Blanks around  \"", "  Blanks around  ");
-  profiles.files[4]->TextAs("GameFile", "'\"C:\\Games\\Quoted.exe\"'", "\"C:\\Games\\Quoted.exe\"");
+  ProfileFile quoted;
+  quoted.TextAs("ProFileName", "\"  Blanks around  \"", "  Blanks around  ")
+      .TextAs("GameFile", "'\"C:\\Games\\Quoted.exe\"'", "\"C:\\Games\\Quoted.exe\"")
+      .Int("CpiLevel_X3", 300)
+      .Button(0, ButtonRecord(0, 16).Name("Quoted").Repeat(2).Action(0, 0x04, 1, 1280));
+  profiles.files[4] = quoted;
   profiles.Lay(folder);
   const PointerRegistry registry = QuietPointerRegistry();
   ASSERT_TRUE(SetPointerRegistry(registry));
