@@ -4,16 +4,12 @@
 
 namespace e2e {
 
-ConsoleRun RunConsoleProgram(const std::string& program, const std::string& arguments,
-                             DWORD boundMs) {
-  ConsoleRun run;
-  // A file rather than a pipe: nothing has to read while the program runs.
-  const std::string folder = MakeTempFolder("console");
-  const std::string outputPath = JoinPath(folder, "out.txt");
+ConsoleProgram::ConsoleProgram(const std::string& program, const std::string& arguments)
+    : folder_(MakeTempFolder("console")), outputPath_(JoinPath(folder_, "out.txt")) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+  HANDLE output = CreateFileA(outputPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (output == INVALID_HANDLE_VALUE) return run;
+  if (output == INVALID_HANDLE_VALUE) return;
   std::string commandLine = "\"" + program + "\" " + arguments;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
@@ -25,14 +21,39 @@ ConsoleRun RunConsoleProgram(const std::string& program, const std::string& argu
   if (CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                      &startup, &info)) {
     CloseHandle(info.hThread);
-    run.ran = WaitForSingleObject(info.hProcess, boundMs) == WAIT_OBJECT_0;
-    if (!run.ran) TerminateProcess(info.hProcess, 1);
-    GetExitCodeProcess(info.hProcess, &run.exitCode);
-    CloseHandle(info.hProcess);
+    process_ = info.hProcess;
   }
   CloseHandle(output);
-  run.out = ReadFileText(outputPath);
-  RemoveTree(folder);
+}
+
+ConsoleProgram::~ConsoleProgram() {
+  if (process_ != nullptr) {
+    WaitForExit(0);
+    CloseHandle(process_);
+  }
+  RemoveTree(folder_);
+}
+
+bool ConsoleProgram::WaitForExit(DWORD boundMs) {
+  if (process_ == nullptr) return false;
+  const bool ended = WaitForSingleObject(process_, boundMs) == WAIT_OBJECT_0;
+  if (!ended) {
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, INFINITE);
+  }
+  GetExitCodeProcess(process_, &exitCode_);
+  return ended;
+}
+
+std::string ConsoleProgram::Output() const { return ReadFileText(outputPath_); }
+
+ConsoleRun RunConsoleProgram(const std::string& program, const std::string& arguments,
+                             DWORD boundMs) {
+  ConsoleProgram console(program, arguments);
+  ConsoleRun run;
+  run.ran = console.Started() && console.WaitForExit(boundMs);
+  run.exitCode = console.ExitCode();
+  run.out = console.Output();
   return run;
 }
 

@@ -151,5 +151,25 @@ TEST_F(Qmxprofile, LiveShowsTheRunningMonitorsProfilesAndLeavesTheSectionAsItWas
   EXPECT_TRUE(before == after);
 }
 
+// A profile switch on the mouse while `live --watch` runs: the monitor
+// writes the new current profile into the section, and the watch prints it.
+// The watch would go on for 20 s; the test ends it once it has seen enough.
+TEST_F(Qmxprofile, LiveWatchPrintsAProfileSwitchMadeOnTheMouse) {
+  LayProfileInSlot(0, 2);
+  folder.SetMousePresent(true);
+  ChildProcess& monitor = StartMonitor();
+  ASSERT_NE(WaitForMonitorWindow(monitor), nullptr);
+
+  ConsoleProgram watch(BuiltTool("qmxprofile.exe"), "live --watch --polls 40");
+  ASSERT_TRUE(watch.Started());
+  ASSERT_TRUE(WaitFor([&] { return Lines(watch.Output()).size() >= 6; }))
+      << "the first copy: " << watch.Output();
+  ASSERT_EQ(Vmousectl("event 0x7000 3"), 0u);
+  const std::string change = "changed CurrentProfile: 1 -> 2";
+  EXPECT_TRUE(WaitFor([&] { return watch.Output().find(change) != std::string::npos; }))
+      << watch.Output();
+  EXPECT_EQ(Lines(watch.Output())[0].rfind("Current profile: 1 ", 0), 0u) << watch.Output();
+}
+
 }  // namespace
 }  // namespace e2e
