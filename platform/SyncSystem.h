@@ -24,6 +24,15 @@ class SyncSystem {
   virtual void* MapWholeView(ObjectHandle mapping) = 0;
   virtual void Unmap(void* view) = 0;
 
+  // For a reader that must never change the block: an existing mutex opened
+  // to wait for and release only (OpenMutexA(SYNCHRONIZE, FALSE, name)), an
+  // existing mapping opened for reading (OpenFileMappingA(FILE_MAP_READ,
+  // FALSE, name)) and a read-only view of it (MapViewOfFile with
+  // FILE_MAP_READ). 0 or null when the name does not exist.
+  virtual ObjectHandle OpenExistingMutex(const char* name) = 0;
+  virtual ObjectHandle OpenMappingForReading(const char* name) = 0;
+  virtual const void* MapReadOnlyView(ObjectHandle mapping) = 0;
+
   virtual void Close(ObjectHandle handle) = 0;  // CloseHandle
 };
 

@@ -9,77 +9,14 @@
 #include "profiles/Config.h"
 #include "profiles/IniFile.h"
 #include "profiles/IniNames.h"
+#include "profiles/ProfileKeys.h"
 
 namespace {
 
-// An integer key of a profile file and the field it fills. A key with a
-// count above 1 is an array read as key0, key1, ... into consecutive fields
-// of `width` bytes; a one-byte field keeps the low 8 bits of the value.
-struct IntegerKey {
-  const char* name;
-  std::size_t offset;
-  int count;
-  std::size_t width;
-};
-
-// Each key bears the name of the field it fills.
-#define PROFILE_INT(field, count) \
-  { #field, offsetof(ProfileRecord, field), count, 4 }
-#define PROFILE_BYTE(field, count) \
-  { #field, offsetof(ProfileRecord, field), count, 1 }
-
-// In the order the keys are read.
-constexpr IntegerKey kIntegerKeys[] = {
-    PROFILE_INT(DbleClickSpeed, 1),
-    PROFILE_INT(ScrollWheelSpeed, 1),
-    PROFILE_INT(ScrollWheelFlag, 1),
-    PROFILE_INT(MouseSpeed, 1),
-    PROFILE_INT(Acceleration, 1),
-    PROFILE_INT(AccelerationFlag, 1),
-    PROFILE_INT(MouseTrails, 1),
-    PROFILE_INT(bMouseTrails, 1),
-    PROFILE_INT(TiltSpeed, 1),
-    PROFILE_INT(PollingRate, 1),
-    PROFILE_INT(MediaOption, 1),
-    PROFILE_INT(Orientation, 1),
-    PROFILE_INT(XYSynchronous, 1),
-    PROFILE_INT(Sensitivity_X, 1),
-    PROFILE_INT(Sensitivity_Y, 1),
-    PROFILE_INT(Cpi_X, 1),
-    PROFILE_INT(Cpi_Y, 1),
-    PROFILE_INT(XYCpiFlag, 1),
-    PROFILE_INT(LedDPIColor, 4),
-    PROFILE_INT(CpiLevel_X, 8),
-    PROFILE_INT(CpiLevel_Y, 8),
-    PROFILE_INT(CpiStep, 1),
-    PROFILE_INT(ColorFlag, 1),
-    PROFILE_INT(LightSwitch, 1),
-    PROFILE_INT(LightType, 1),
-    PROFILE_INT(ColorOptions, 1),
-    PROFILE_INT(ColorType, 1),
-    PROFILE_INT(ClCustom, 1),
-    PROFILE_INT(DPIColor, 1),
-    PROFILE_INT(ColorChangeMode, 1),
-    PROFILE_INT(OTGSpeed, 1),
-    PROFILE_INT(HeartBFlag, 1),
-    PROFILE_INT(HeartBSpeed, 1),
-    PROFILE_INT(ClDPICustom, 8),
-    PROFILE_INT(DPIColorType, 8),
-    PROFILE_INT(dpiStepFlag, 8),
-    PROFILE_BYTE(dpibyDpiIndicator, 10),
-    PROFILE_BYTE(DpiIndicationType, 1),
-};
-
-#undef PROFILE_INT
-#undef PROFILE_BYTE
-
 constexpr std::int32_t kAbsent = -1;
 
-std::string KeyName(const IntegerKey& key, int index) {
-  return key.count == 1 ? std::string(key.name) : key.name + std::to_string(index);
-}
-
-void StoreInteger(ProfileRecord& record, const IntegerKey& key, int index, std::int32_t value) {
+void StoreInteger(ProfileRecord& record, const ProfileIntegerKey& key, int index,
+                  std::int32_t value) {
   auto* field = reinterpret_cast<unsigned char*>(&record) + key.offset +
                 key.width * static_cast<std::size_t>(index);
   if (key.width == 1) {
@@ -89,9 +26,8 @@ void StoreInteger(ProfileRecord& record, const IntegerKey& key, int index, std::
   }
 }
 
-template <std::size_t N>
-void CopyText(char (&field)[N], const std::string& text) {
-  const std::size_t length = text.size() < N ? text.size() : N - 1;
+void CopyText(char* field, std::size_t size, const std::string& text) {
+  const std::size_t length = text.size() < size ? text.size() : size - 1;
   std::memcpy(field, text.data(), length);
   field[length] = '\0';
 }
@@ -125,17 +61,19 @@ bool ProfileFileExists(plat::ProfileFiles& files, const std::string& path) {
 void ReadProfileFile(ProfileRecord& record, plat::ProfileFiles& files, const std::string& path) {
   const IniFile ini(files, path);
   const char* section = ini::kSettingSection;
-  CopyText(record.ProFileName, ini.GetString(section, "ProFileName", ""));
-  CopyText(record.GameFile, ini.GetString(section, "GameFile", ""));
-  for (const IntegerKey& key : kIntegerKeys) {
+  for (const ProfileTextKey& key : kProfileTextKeys) {
+    CopyText(reinterpret_cast<char*>(&record) + key.offset, key.size,
+             ini.GetString(section, key.name, ""));
+  }
+  for (const ProfileIntegerKey& key : kProfileIntegerKeys) {
     for (int index = 0; index < key.count; ++index) {
-      const std::int32_t value = ini.GetInt(section, KeyName(key, index).c_str(), kAbsent);
+      const std::int32_t value = ini.GetInt(section, ProfileKeyName(key, index).c_str(), kAbsent);
       StoreInteger(record, key, index, value);
     }
   }
   for (int b = 0; b < kButtonsPerProfile; ++b) {
-    const std::string key = ini::kMacroKeyInfoKey + std::to_string(b);
-    ini.GetStruct(section, key.c_str(), &record.MacroKeyInfo[b], sizeof(MacroKeyInfo));
+    ini.GetStruct(section, ButtonRecordKeyName(b).c_str(), &record.MacroKeyInfo[b],
+                  sizeof(MacroKeyInfo));
   }
 }
 

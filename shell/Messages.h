@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "profiles/SharedSectionNames.h"
+
 namespace msg {
 
 // System messages the monitor handles or sends.
@@ -68,8 +70,8 @@ constexpr std::uintptr_t kComboRepeat = 102;
 
 namespace names {
 constexpr const char* kInstanceMutex = "Quillmarch_7214_Gaming_Mouse_Normal_Monitor";
-constexpr const char* kSharedSection = "Quillmarch_7214_Gaming_Mouse_Normal_Share_Data";
-constexpr const char* kSharedMutex = "Quillmarch_7214_Gaming_Mouse_Normal_Mutex_Object";
+constexpr const char* kSharedSection = shared_section::kSectionName;
+constexpr const char* kSharedMutex = shared_section::kMutexName;
 constexpr const char* kMonitorTitle = "QMX Driver Monitor";
 constexpr const char* kCustomizerTitle = "QMX Driver Option";
 constexpr const char* kOsdTitle = "Quillmarch_Gaming_Mouse_Normal_OSD";

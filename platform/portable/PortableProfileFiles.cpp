@@ -129,6 +129,7 @@ struct Location {
   bool sectionFound = false;
   std::optional<std::size_t> lastLine;  // last non-blank line of the section, header included
   std::optional<std::size_t> keyLine;   // first entry of the key
+  std::optional<std::size_t> headerLine;
 };
 
 Location Locate(const IniText& text, std::string_view section, std::string_view key) {
@@ -144,6 +145,7 @@ Location Locate(const IniText& text, std::string_view section, std::string_view 
       if (inside) {
         at.sectionFound = true;
         at.lastLine = i;
+        at.headerLine = i;
       }
       continue;
     }
@@ -260,6 +262,42 @@ std::string AddSection(const IniText& text, std::string_view section, const std:
 }
 
 }  // namespace
+
+std::optional<ProfileEntry> FindProfileEntry(const char* path, const char* section,
+                                             const char* key) {
+  const IniText text = LoadIniText(path);
+  const Location at = Locate(text, Trim(section), Trim(key));
+  if (!at.keyLine) return std::nullopt;
+  const std::optional<IniLine> line = ParseLine(text.Content(*at.keyLine));
+  ProfileEntry entry;
+  entry.line = *at.keyLine + 1;
+  if (line->hasValue) entry.value = std::string(line->value);
+  return entry;
+}
+
+std::vector<std::size_t> ProfileEntryLines(const char* path, const char* section, const char* key) {
+  const IniText text = LoadIniText(path);
+  const std::string_view sectionName = Trim(section), keyName = Trim(key);
+  std::vector<std::size_t> lines;
+  bool inside = sectionName.empty();
+  for (std::size_t i = 0; i < text.lines.size(); ++i) {
+    const std::optional<IniLine> line = ParseLine(text.Content(i));
+    if (!line) continue;
+    if (line->isSection) {
+      inside = SameName(line->name, sectionName);
+    } else if (inside && SameName(line->name, keyName)) {
+      lines.push_back(i + 1);
+    }
+  }
+  return lines;
+}
+
+std::optional<std::size_t> FindProfileSection(const char* path, const char* section) {
+  const IniText text = LoadIniText(path);
+  const Location at = Locate(text, Trim(section), "");
+  if (!at.headerLine) return std::nullopt;
+  return *at.headerLine + 1;
+}
 
 std::uint32_t PortableProfileFiles::GetString(const char* path, const char* section,
                                               const char* key, const char* fallback, char* buffer,

@@ -100,6 +100,38 @@ void PortableSync::Close(ObjectHandle handle) {
   handles_.erase(handle);
 }
 
+ObjectHandle PortableSync::OpenExistingMutex(const char* name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string wanted = name != nullptr ? name : "";
+  Log("OpenMutex " + wanted);
+  std::shared_ptr<MutexObject> object = NamedMutex(wanted);
+  if (object == nullptr) return 0;
+  const ObjectHandle handle = nextHandle_++;
+  handles_[handle].mutex = object;
+  return handle;
+}
+
+ObjectHandle PortableSync::OpenMappingForReading(const char* name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string wanted = name != nullptr ? name : "";
+  Log("OpenMappingForReading " + wanted);
+  std::shared_ptr<Mapping> mapping = NamedMapping(wanted);
+  if (mapping == nullptr) return 0;
+  const ObjectHandle handle = nextHandle_++;
+  handles_[handle].mapping = mapping;
+  return handle;
+}
+
+const void* PortableSync::MapReadOnlyView(ObjectHandle mapping) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Log("MapReadOnlyView " + NameOf(mapping));
+  auto found = handles_.find(mapping);
+  if (found == handles_.end() || found->second.mapping == nullptr) return nullptr;
+  void* view = found->second.mapping->bytes.data();
+  views_.emplace_back(view, found->second.mapping);
+  return view;
+}
+
 // --- The other process ---
 
 void PortableSync::PreCreateMutex(const std::string& name) {

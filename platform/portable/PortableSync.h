@@ -14,6 +14,9 @@
 //   ReleaseMutex <object>
 //   CreateMapping <object> <size>
 //   MapView <object>
+//   OpenMutex <name>        (logged also when the name does not exist)
+//   OpenMappingForReading <name>
+//   MapReadOnlyView <object>
 //   Unmap <name>            (just "Unmap" for an unknown or unnamed view)
 //   Close <object>
 //
@@ -57,6 +60,11 @@ class PortableSync : public SyncSystem {
   void* MapWholeView(ObjectHandle mapping) override;
   void Unmap(void* view) override;
   void Close(ObjectHandle handle) override;
+  ObjectHandle OpenExistingMutex(const char* name) override;
+  ObjectHandle OpenMappingForReading(const char* name) override;
+  // The view is the mapping's bytes, as for MapWholeView: the fake cannot
+  // refuse a write, so a test checks the bytes stay as they were.
+  const void* MapReadOnlyView(ObjectHandle mapping) override;
 
   // --- The other process (not logged) ---
 

@@ -40,6 +40,18 @@ class Win32SyncSystem final : public SyncSystem {
 
   void Unmap(void* view) override { ::UnmapViewOfFile(view); }
 
+  ObjectHandle OpenExistingMutex(const char* name) override {
+    return Opaque(::OpenMutexA(SYNCHRONIZE, FALSE, name));
+  }
+
+  ObjectHandle OpenMappingForReading(const char* name) override {
+    return Opaque(::OpenFileMappingA(FILE_MAP_READ, FALSE, name));
+  }
+
+  const void* MapReadOnlyView(ObjectHandle mapping) override {
+    return ::MapViewOfFile(Native<HANDLE>(mapping), FILE_MAP_READ, 0, 0, 0);
+  }
+
   void Close(ObjectHandle handle) override { ::CloseHandle(Native<HANDLE>(handle)); }
 };
 

@@ -17,8 +17,8 @@
 # run to those targets.
 #
 # Each target is linked from its own file and every source of profiles/,
-# device/, input/, pointer/, shell/ (WinMain.cpp left out), platform/ and
-# platform/portable/, built by ninja. Everything goes to build/fuzz/:
+# device/, input/, pointer/, shell/ (WinMain.cpp left out), platform/,
+# platform/portable/ and cli/ (main.cpp left out), built by ninja. Everything goes to build/fuzz/:
 #   obj/            objects, kept: a second run only recompiles what changed
 #   bin/            the targets and the seed generator
 #   seeds/<target>  inputs written by tests/fuzz/seeds/make_seeds.cpp
@@ -77,6 +77,7 @@ fi
 max_len_of() {
   case $1 in
     fuzz_shared_block | fuzz_upload) echo 42796 ;;  # sizeof(ProfileData)
+    fuzz_import) echo 65536 ;;  # a whole exported profile is about 40 kB
     *) echo 4096 ;;
   esac
 }
@@ -85,10 +86,10 @@ max_len_of() {
 
 mkdir -p "$out"
 library_sources=()
-for dir in profiles device input pointer shell platform platform/portable; do
+for dir in profiles device input pointer shell platform platform/portable cli; do
   for source in "$repo/$dir"/*.cpp; do
     [[ -e $source ]] || continue
-    [[ $source == "$repo/shell/WinMain.cpp" ]] && continue
+    [[ $source == "$repo/shell/WinMain.cpp" || $source == "$repo/cli/main.cpp" ]] && continue
     library_sources+=("${source#"$repo"/}")
   done
 done

@@ -1,7 +1,7 @@
 // Writes the starting inputs of the fuzz targets, one folder per target:
 //
 //   make_seeds <folder>   ->  <folder>/fuzz_shared_block/, fuzz_upload/,
-//                             fuzz_copydata/, fuzz_ini/
+//                             fuzz_copydata/, fuzz_ini/, fuzz_import/
 //
 // The blocks are whole 42,796-byte settings blocks: all zero, sane defaults
 // with each CurrentProfile, and busy ones whose buttons carry macros, key
@@ -365,6 +365,20 @@ void IniSeeds() {
 
 }  // namespace
 
+// fuzz_import takes each input also as a merge patch over a default
+// profile's export, so short patches reach every check of a single key.
+void ImportSeeds() {
+  WriteText("fuzz_import", "empty_patch", "{}");
+  WriteText("fuzz_import", "numbers",
+            "{\"CpiStep\": 7, \"PollingRate\": -2147483648, \"DpiIndicationType\": 255,"
+            " \"CpiLevel_X\": [1, 2, 3, 4, 5, 6, 7, 2147483647]}");
+  WriteText("fuzz_import", "texts",
+            "{\"ProFileName\": \" \\\"quoted\\\" \", \"GameFile\": \"C:\\\\g\\u00e9.exe\"}");
+  WriteText("fuzz_import", "wrong_types",
+            "{\"CpiStep\": \"2\", \"MacroKeyInfo\": [], \"Unknown\": null}");
+  WriteText("fuzz_import", "not_an_object", "[1, {\"a\": 2.5}, true]");
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_seeds <folder>\n");
@@ -375,5 +389,6 @@ int main(int argc, char** argv) {
   BlockSeeds();
   CopyDataSeeds();
   IniSeeds();
+  ImportSeeds();
   return 0;
 }
