@@ -17,6 +17,11 @@
 #include "cli/ShowProfile.h"
 #include "cli/UploadDryRun.h"
 
+// CMake passes the project's version; the fuzz build compiles without it.
+#ifndef QMXPROFILE_VERSION
+#define QMXPROFILE_VERSION "unknown"
+#endif
+
 namespace {
 
 constexpr int kProblem = 1;
