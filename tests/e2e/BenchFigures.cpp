@@ -1,11 +1,11 @@
 #include "BenchFigures.h"
 
-#include <psapi.h>
-
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace e2e::bench {
 
@@ -69,17 +69,50 @@ double CpuMs(DWORD processId) {
   return ms;
 }
 
-double PrivateMb(DWORD processId) {
-  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
-  if (process == nullptr) return 0;
-  PROCESS_MEMORY_COUNTERS_EX counters = {};
-  counters.cb = sizeof counters;
-  double mb = 0;
-  if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                           sizeof counters)) {
-    mb = static_cast<double>(counters.PrivateUsage) / (1024.0 * 1024.0);
+namespace {
+
+std::string ReadWholeFile(const std::string& path) {
+  std::string text;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return text;
+  char buffer[4096];
+  for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    text.append(buffer, read);
   }
-  CloseHandle(process);
+  std::fclose(file);
+  return text;
+}
+
+std::string Lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+double KilobytesOf(const std::string& rollup, const char* field) {
+  const std::size_t at = rollup.find(field);
+  return at == std::string::npos ? 0 : std::atof(rollup.c_str() + at + std::strlen(field));
+}
+
+}  // namespace
+
+// Wine maps the root of the Linux file system to Z:.
+double ResidentPrivateMb(const std::string& commandLinePart) {
+  const std::string wanted = Lowered(commandLinePart);
+  WIN32_FIND_DATAA entry;
+  HANDLE find = FindFirstFileA("Z:\\proc\\*", &entry);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  double mb = 0;
+  do {
+    if (!std::isdigit(static_cast<unsigned char>(entry.cFileName[0]))) continue;
+    const std::string folder = std::string("Z:\\proc\\") + entry.cFileName;
+    std::string commandLine = ReadWholeFile(folder + "\\cmdline");
+    std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
+    if (Lowered(commandLine).find(wanted) == std::string::npos) continue;
+    const std::string rollup = ReadWholeFile(folder + "\\smaps_rollup");
+    mb = (KilobytesOf(rollup, "Private_Clean:") + KilobytesOf(rollup, "Private_Dirty:")) / 1024.0;
+    break;
+  } while (FindNextFileA(find, &entry));
+  FindClose(find);
   return mb;
 }
 

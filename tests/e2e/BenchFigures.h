@@ -24,7 +24,11 @@ void WriteSeries(const std::string& file, const std::vector<double>& values);
 bool ReplaceMonitor(const std::string& monitorPath);
 // CPU time (kernel and user) the process has used so far, in ms.
 double CpuMs(DWORD processId);
-// Its private bytes (PrivateUsage), in MB.
-double PrivateMb(DWORD processId);
+// The private resident memory (Private_Clean + Private_Dirty of Linux's
+// smaps_rollup) of the Wine process whose command line holds this text, in
+// MB; 0 when there is no such process. Wine gives no private bytes of
+// another process, and the committed ones count whole thread stacks that
+// are never touched.
+double ResidentPrivateMb(const std::string& commandLinePart);
 
 }  // namespace e2e::bench

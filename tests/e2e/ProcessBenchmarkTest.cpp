@@ -4,8 +4,9 @@
 // that loads the same libraries, idle CPU against a program that takes the
 // same process snapshot every 2 s, and start to the hidden window against a
 // program that only makes one. Figures are printed, never checked.
-#include <tlhelp32.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstring>
@@ -228,8 +229,9 @@ TEST_F(ProcessBenchmark, PrivateMemoryAgainstTheSameLibraries) {
   ASSERT_NE(reference, nullptr);
   Settle(1000);
   std::printf("[ BENCHMARK ] the monitor has %zu libraries loaded\n", libraries.size());
-  PrintRatio("memory_private_mb", "private memory", bench::PrivateMb(monitorProcess->Id()),
-             bench::PrivateMb(reference->Id()), "MB");
+  PrintRatio("memory_private_mb", "private resident memory",
+             bench::ResidentPrivateMb(folder.File("monitor.exe")), bench::ResidentPrivateMb(list),
+             "MB");
   PrintCommitted("monitor", monitorProcess->Id());
   PrintCommitted("reference", reference->Id());
   EndReference(*reference, "bench reference libraries");

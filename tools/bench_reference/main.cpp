@@ -10,8 +10,9 @@
 //                       message 1325 with 1324, wParam 50, to the window
 //                       titled as the OSD program (a bare post)
 // Each ends on WM_CLOSE.
-#include <tlhelp32.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstring>
