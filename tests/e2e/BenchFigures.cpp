@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 namespace e2e::bench {
 
@@ -53,22 +54,6 @@ bool ReplaceMonitor(const std::string& monitorPath) {
   return other.empty() || CopyFileA(other.c_str(), monitorPath.c_str(), FALSE) != FALSE;
 }
 
-double CpuMs(DWORD processId) {
-  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId);
-  if (process == nullptr) return 0;
-  FILETIME created, exited, kernel, user;
-  double ms = 0;
-  if (GetProcessTimes(process, &created, &exited, &kernel, &user)) {
-    const auto ticks = [](const FILETIME& time) {
-      return static_cast<double>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) |
-                                 time.dwLowDateTime);
-    };
-    ms = (ticks(kernel) + ticks(user)) / 10000.0;
-  }
-  CloseHandle(process);
-  return ms;
-}
-
 namespace {
 
 std::string ReadWholeFile(const std::string& path) {
@@ -93,27 +78,53 @@ double KilobytesOf(const std::string& rollup, const char* field) {
   return at == std::string::npos ? 0 : std::atof(rollup.c_str() + at + std::strlen(field));
 }
 
-}  // namespace
-
 // Wine maps the root of the Linux file system to Z:.
-double ResidentPrivateMb(const std::string& commandLinePart) {
-  const std::string wanted = Lowered(commandLinePart);
+std::string ProcFolderOf(const CommandLineParts& parts) {
   WIN32_FIND_DATAA entry;
   HANDLE find = FindFirstFileA("Z:\\proc\\*", &entry);
-  if (find == INVALID_HANDLE_VALUE) return 0;
-  double mb = 0;
+  if (find == INVALID_HANDLE_VALUE) return "";
+  std::string found;
   do {
     if (!std::isdigit(static_cast<unsigned char>(entry.cFileName[0]))) continue;
     const std::string folder = std::string("Z:\\proc\\") + entry.cFileName;
     std::string commandLine = ReadWholeFile(folder + "\\cmdline");
     std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
-    if (Lowered(commandLine).find(wanted) == std::string::npos) continue;
-    const std::string rollup = ReadWholeFile(folder + "\\smaps_rollup");
-    mb = (KilobytesOf(rollup, "Private_Clean:") + KilobytesOf(rollup, "Private_Dirty:")) / 1024.0;
-    break;
+    commandLine = Lowered(commandLine);
+    const bool all = std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
+      return commandLine.find(Lowered(part)) != std::string::npos;
+    });
+    if (all) {
+      found = folder;
+      break;
+    }
   } while (FindNextFileA(find, &entry));
   FindClose(find);
-  return mb;
+  return found;
+}
+
+}  // namespace
+
+double ResidentPrivateMb(const CommandLineParts& parts) {
+  const std::string folder = ProcFolderOf(parts);
+  if (folder.empty()) return 0;
+  const std::string rollup = ReadWholeFile(folder + "\\smaps_rollup");
+  return (KilobytesOf(rollup, "Private_Clean:") + KilobytesOf(rollup, "Private_Dirty:")) / 1024.0;
+}
+
+// Fields 14 and 15 of stat, counted after the parenthesised name.
+double CpuMs(const CommandLineParts& parts) {
+  const std::string folder = ProcFolderOf(parts);
+  if (folder.empty()) return 0;
+  const std::string stat = ReadWholeFile(folder + "\\stat");
+  const std::size_t nameEnd = stat.rfind(')');
+  if (nameEnd == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(nameEnd + 1));
+  std::string field;
+  double ticks = 0;
+  for (int number = 3; number <= 15 && (fields >> field); ++number) {
+    if (number >= 14) ticks += std::atof(field.c_str());
+  }
+  return ticks * 10.0;
 }
 
 }  // namespace e2e::bench

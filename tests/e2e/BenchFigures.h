@@ -22,13 +22,15 @@ std::string Environment(const char* name);
 void WriteSeries(const std::string& file, const std::vector<double>& values);
 // Puts BENCH_MONITOR, when set, in place of the monitor.exe at this path.
 bool ReplaceMonitor(const std::string& monitorPath);
-// CPU time (kernel and user) the process has used so far, in ms.
-double CpuMs(DWORD processId);
-// The private resident memory (Private_Clean + Private_Dirty of Linux's
-// smaps_rollup) of the Wine process whose command line holds this text, in
-// MB; 0 when there is no such process. Wine gives no private bytes of
-// another process, and the committed ones count whole thread stacks that
-// are never touched.
-double ResidentPrivateMb(const std::string& commandLinePart);
+// Figures of the Wine process whose command line holds every one of these
+// texts, from Linux's /proc (Wine gives neither of them for another
+// process); 0 when there is no such process.
+using CommandLineParts = std::vector<std::string>;
+// Private resident memory (Private_Clean + Private_Dirty of smaps_rollup), in
+// MB: the committed memory would count whole thread stacks never touched.
+double ResidentPrivateMb(const CommandLineParts& parts);
+// CPU time (user and system, all threads) used so far, in ms; Linux counts
+// it in ticks of 10 ms.
+double CpuMs(const CommandLineParts& parts);
 
 }  // namespace e2e::bench

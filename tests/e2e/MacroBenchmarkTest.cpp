@@ -1,8 +1,8 @@
 // How closely the real monitor keeps a macro's timing: key actions played
 // into input_target and timed by the target's clock, 40 actions of 10 ms and
-// 200 of 1 ms (40 actions played five times). The target sees the first key
-// only once Wine has routed it, so the time origin is the one that makes the
-// least late action exactly on time; each action's lateness counts from it.
+// 200 of 1 ms (40 actions played five times). The macro's start is not seen
+// by the target, so the time origin is the one that makes the least late
+// action exactly on time; each action's lateness counts from it.
 // The figures are printed; only missing or misordered keys fail.
 #include <windows.h>
 
@@ -71,8 +71,15 @@ void MacroBenchmark::Measure(const MacroShape& shape) {
   const POINT centre = target.Centre("keys");
   SetCursorPos(centre.x, centre.y);
 
+  // The first playback warms up what Wine does once per process (the first
+  // key of a process takes tens of ms to arrive); the second is measured.
   ASSERT_EQ(Vmousectl("event 0x4000 " + std::to_string(kMacroButton)), 0u);
-  const std::vector<TargetMessage> keys = target.WaitForMessages(expected.size(), IsKey);
+  ASSERT_EQ(target.WaitForMessages(expected.size(), IsKey).size(), expected.size());
+  ASSERT_EQ(Vmousectl("event 0x4000 " + std::to_string(kMacroButton)), 0u);
+  const std::vector<TargetMessage> both = target.WaitForMessages(2 * expected.size(), IsKey);
+  ASSERT_EQ(both.size(), 2 * expected.size());
+  const std::vector<TargetMessage> keys(both.begin() + static_cast<long>(expected.size()),
+                                        both.end());
   ASSERT_TRUE(input::MessagesAre(keys, expected));
 
   std::vector<double> storedMs;

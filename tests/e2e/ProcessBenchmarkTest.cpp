@@ -230,8 +230,8 @@ TEST_F(ProcessBenchmark, PrivateMemoryAgainstTheSameLibraries) {
   Settle(1000);
   std::printf("[ BENCHMARK ] the monitor has %zu libraries loaded\n", libraries.size());
   PrintRatio("memory_private_mb", "private resident memory",
-             bench::ResidentPrivateMb(folder.File("monitor.exe")), bench::ResidentPrivateMb(list),
-             "MB");
+             bench::ResidentPrivateMb({folder.File("monitor.exe")}),
+             bench::ResidentPrivateMb({"bench_reference.exe", "libraries"}), "MB");
   PrintCommitted("monitor", monitorProcess->Id());
   PrintCommitted("reference", reference->Id());
   EndReference(*reference, "bench reference libraries");
@@ -247,11 +247,13 @@ TEST_F(ProcessBenchmark, IdleCpuAgainstTheSameProcessCheck) {
       StartReference("check", "bench reference check", folder.Path());
   ASSERT_NE(reference, nullptr);
   Settle(kSettleMs);
-  const double monitorStart = bench::CpuMs(monitor.Id());
-  const double referenceStart = bench::CpuMs(reference->Id());
+  const bench::CommandLineParts monitorLine = {folder.File("monitor.exe")};
+  const bench::CommandLineParts referenceLine = {"bench_reference.exe", "check"};
+  const double monitorStart = bench::CpuMs(monitorLine);
+  const double referenceStart = bench::CpuMs(referenceLine);
   Settle(intervalMs);
-  const double monitorMs = bench::CpuMs(monitor.Id()) - monitorStart;
-  const double referenceMs = bench::CpuMs(reference->Id()) - referenceStart;
+  const double monitorMs = bench::CpuMs(monitorLine) - monitorStart;
+  const double referenceMs = bench::CpuMs(referenceLine) - referenceStart;
   std::printf("[ BENCHMARK ] over %lu s\n", static_cast<unsigned long>(intervalMs / 1000));
   PrintRatio("idle_cpu_ms", "idle CPU time", monitorMs, referenceMs, "ms");
   EndReference(*reference, "bench reference check");
