@@ -1,9 +1,9 @@
 // Plays a button's macro: timed key and mouse-button presses and releases,
 // a set number of passes, on the macro thread. Each action comes at its
 // stored time, the sum of the delays before it in the playback (see
-// MacroTimeline). A start request on the window
-// thread copies the macro out of the profile; pressing a macro button while
-// one plays stops it, and the keys it still holds are released.
+// MacroTimeline). A start request on the window thread copies the macro out
+// of the profile; pressing a macro button while one plays stops it, and the
+// keys it still holds are released.
 #pragma once
 
 #include <atomic>

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kNoticeRounds = 60;
 constexpr int kStartRounds = 5;
-constexpr DWORD kSettleMs = 3000;  // start-up upload and its threads done
+constexpr DWORD kUploadBoundMs = 20000;
 constexpr char kEchoTitle[] = "bench reference echo";
 constexpr char kWindowTitle[] = "bench reference window";
 constexpr char kCpiProfile[] =
@@ -51,10 +51,6 @@ void EndReference(ChildProcess& reference, const char* title) {
   if (!reference.WaitForExit(5000)) reference.Terminate();
 }
 
-// Lets the measured processes come to rest; a measurement interval, not a
-// wait for a condition.
-void Settle(DWORD ms) { Sleep(ms); }
-
 void PrintRatio(const char* figure, const char* what, double monitor, double reference,
                 const char* unit) {
   std::printf("[ BENCHMARK ] %s: monitor %.3f %s, reference %.3f %s, ratio %.3f\n", what, monitor,
@@ -66,6 +62,12 @@ void PrintRatio(const char* figure, const char* what, double monitor, double ref
 
 class ProcessBenchmark : public RunningMonitorTest {
  protected:
+  // The monitor is at rest once its start-up upload has ended with the
+  // command that names the active profile.
+  bool WaitForStartUpUpload() {
+    return WaitForCommand(ActiveProfileCommand(0), 0, kUploadBoundMs) >= 0;
+  }
+
   // Posts 1325 for a CPI level change to the window; the microseconds until
   // the probe saw the notice that followed, the notice's count-th.
   double NoticeLatencyUs(const OsdProbeWindow& probe, HWND window, int level, std::size_t count) {
@@ -148,7 +150,7 @@ TEST_F(ProcessBenchmark, CpiEventToOsdNotice) {
       StartReference(std::string("echo \"") + kEchoTitle + "\"", kEchoTitle, folder.Path());
   ASSERT_NE(echo, nullptr);
   HWND echoWindow = FindWindowOfProcess(kEchoTitle, echo->Id());
-  Settle(kSettleMs);
+  ASSERT_TRUE(WaitForStartUpUpload());
 
   // Taken in turns, so that both see the same load.
   std::vector<double> monitorUs;
@@ -212,12 +214,11 @@ void PrintCommitted(const char* who, DWORD processId) {
 }
 
 TEST_F(ProcessBenchmark, PrivateMemoryAgainstTheSameLibraries) {
-  ChildProcess* monitorProcess = nullptr;
   folder.SetMousePresent(true);
-  monitorProcess = &StartMonitor();
-  ASSERT_NE(WaitForMonitorWindow(*monitorProcess), nullptr);
-  Settle(kSettleMs);
-  const std::vector<std::string> libraries = LoadedLibraries(monitorProcess->Id());
+  ChildProcess& monitor = StartMonitor();
+  ASSERT_NE(WaitForMonitorWindow(monitor), nullptr);
+  ASSERT_TRUE(WaitForStartUpUpload());
+  const std::vector<std::string> libraries = LoadedLibraries(monitor.Id());
   ASSERT_FALSE(libraries.empty());
   const std::string list = folder.File("libraries.txt");
   FILE* out = std::fopen(list.c_str(), "w");
@@ -226,13 +227,12 @@ TEST_F(ProcessBenchmark, PrivateMemoryAgainstTheSameLibraries) {
   std::fclose(out);
   std::unique_ptr<ChildProcess> reference =
       StartReference("libraries \"" + list + "\"", "bench reference libraries", folder.Path());
-  ASSERT_NE(reference, nullptr);
-  Settle(1000);
+  ASSERT_NE(reference, nullptr);  // it made its window after loading the libraries
   std::printf("[ BENCHMARK ] the monitor has %zu libraries loaded\n", libraries.size());
   PrintRatio("memory_private_mb", "private resident memory",
              bench::ResidentPrivateMb({folder.File("monitor.exe")}),
              bench::ResidentPrivateMb({"bench_reference.exe", "libraries"}), "MB");
-  PrintCommitted("monitor", monitorProcess->Id());
+  PrintCommitted("monitor", monitor.Id());
   PrintCommitted("reference", reference->Id());
   EndReference(*reference, "bench reference libraries");
 }
@@ -246,12 +246,12 @@ TEST_F(ProcessBenchmark, IdleCpuAgainstTheSameProcessCheck) {
   std::unique_ptr<ChildProcess> reference =
       StartReference("check", "bench reference check", folder.Path());
   ASSERT_NE(reference, nullptr);
-  Settle(kSettleMs);
+  ASSERT_TRUE(WaitForStartUpUpload());
   const bench::CommandLineParts monitorLine = {folder.File("monitor.exe")};
   const bench::CommandLineParts referenceLine = {"bench_reference.exe", "check"};
   const double monitorStart = bench::CpuMs(monitorLine);
   const double referenceStart = bench::CpuMs(referenceLine);
-  Settle(intervalMs);
+  Sleep(intervalMs);  // the interval measured
   const double monitorMs = bench::CpuMs(monitorLine) - monitorStart;
   const double referenceMs = bench::CpuMs(referenceLine) - referenceStart;
   std::printf("[ BENCHMARK ] over %lu s\n", static_cast<unsigned long>(intervalMs / 1000));
