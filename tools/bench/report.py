@@ -131,6 +131,17 @@ def main():
              ("post", "PostMessageA")]
     profile = ["| call | median |", "|---|---|"]
     profile += [f"| {text} | {shown(get(f'notice_step_{key}_us'), 1, ' us')} |" for key, text in steps]
+    notice_summary = "The notice was not measured."
+    monitor_ms, reference_ms = get("notice_median_ms_monitor"), get("notice_median_ms_reference")
+    step_us = [get(f"notice_step_{key}_us") for key, _ in steps]
+    if monitor_ms is not None and reference_ms is not None and None not in step_us:
+        write_us = get("notice_step_config_write_us")
+        verdict = "below" if monitor_ms <= 1 else "above"
+        notice_summary = (
+            f"Together the calls take {sum(step_us):.0f} us, the write into `config.ini` "
+            f"{write_us:.0f} us of it. The monitor's median from event to notice, "
+            f"{monitor_ms:.3f} ms, is {monitor_ms - reference_ms:.3f} ms above the bare answer's "
+            f"{reference_ms:.3f} ms, and {verdict} the goal of 1 ms in this run.")
     committed = (f"committed private regions {shown(get('memory_private_regions_monitor_mb'), 2)} MB "
                  f"against {shown(get('memory_private_regions_reference_mb'), 2)} MB; writable image "
                  f"pages {shown(get('memory_image_writable_monitor_mb'), 2)} MB against "
@@ -142,7 +153,7 @@ def main():
     text = text.format(
         date=datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
         machine=machine(), load=args.load or "not recorded", table="\n".join(table),
-        profile="\n".join(profile), committed=committed, plot=os.path.basename(args.plot),
+        profile="\n".join(profile), notice_summary=notice_summary, committed=committed, plot=os.path.basename(args.plot),
         before=args.before_commit)
     with open(args.doc, "w", encoding="utf-8") as doc:
         doc.write(text)
