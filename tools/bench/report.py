@@ -5,7 +5,6 @@ value" lines of the benchmark logs; the lateness series are the files the
 macro benchmarks wrote, one value (ms) per action."""
 
 import argparse
-import datetime
 import os
 import platform
 import re
@@ -79,6 +78,7 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--before-commit", required=True)
     parser.add_argument("--load", default="")
+    parser.add_argument("--date", required=True, help="when the run began")
     parser.add_argument("--doc", required=True)
     parser.add_argument("--plot", required=True)
     args = parser.parse_args()
@@ -151,7 +151,7 @@ def main():
               encoding="utf-8") as template:
         text = template.read()
     text = text.format(
-        date=datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
+        date=args.date,
         machine=machine(), load=args.load or "not recorded", table="\n".join(table),
         profile="\n".join(profile), notice_summary=notice_summary, committed=committed, plot=os.path.basename(args.plot),
         before=args.before_commit)
