@@ -45,6 +45,14 @@ std::unique_ptr<ChildProcess> StartReference(const std::string& arguments, const
   return reference;
 }
 
+// Ends the process when the benchmark is over, however it ends.
+struct EndOnExit {
+  ChildProcess& process;
+  ~EndOnExit() {
+    if (process.Running()) process.Terminate();
+  }
+};
+
 void EndReference(ChildProcess& reference, const char* title) {
   HWND window = FindWindowOfProcess(title, reference.Id());
   if (window != nullptr) PostMessageA(window, WM_CLOSE, 0, 0);
@@ -149,6 +157,7 @@ TEST_F(ProcessBenchmark, CpiEventToOsdNotice) {
   std::unique_ptr<ChildProcess> echo =
       StartReference(std::string("echo \"") + kEchoTitle + "\"", kEchoTitle, folder.Path());
   ASSERT_NE(echo, nullptr);
+  const EndOnExit endEcho{*echo};
   HWND echoWindow = FindWindowOfProcess(kEchoTitle, echo->Id());
   ASSERT_TRUE(WaitForStartUpUpload());
 
@@ -228,6 +237,7 @@ TEST_F(ProcessBenchmark, PrivateMemoryAgainstTheSameLibraries) {
   std::unique_ptr<ChildProcess> reference =
       StartReference("libraries \"" + list + "\"", "bench reference libraries", folder.Path());
   ASSERT_NE(reference, nullptr);  // it made its window after loading the libraries
+  const EndOnExit endReference{*reference};
   std::printf("[ BENCHMARK ] the monitor has %zu libraries loaded\n", libraries.size());
   PrintRatio("memory_private_mb", "private resident memory",
              bench::ResidentPrivateMb({folder.File("monitor.exe")}),
@@ -240,12 +250,22 @@ TEST_F(ProcessBenchmark, PrivateMemoryAgainstTheSameLibraries) {
 TEST_F(ProcessBenchmark, IdleCpuAgainstTheSameProcessCheck) {
   const std::string seconds = bench::Environment("BENCH_IDLE_SECONDS");
   const DWORD intervalMs = (seconds.empty() ? 60 : std::stoul(seconds)) * 1000;
+  // A window in front, so that both checks find a process to look up.
+  ChildProcess front(JoinPath(ProgramDirectory(), "foreground_app.exe"), "", folder.Path());
+  ASSERT_TRUE(front.Started());
+  const EndOnExit endFront{front};
+  ASSERT_TRUE(WaitFor([&] {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &processId);
+    return processId == front.Id();
+  }));
   folder.SetMousePresent(true);
   ChildProcess& monitor = StartMonitor();
   ASSERT_NE(WaitForMonitorWindow(monitor), nullptr);
   std::unique_ptr<ChildProcess> reference =
       StartReference("check", "bench reference check", folder.Path());
   ASSERT_NE(reference, nullptr);
+  const EndOnExit endReference{*reference};
   ASSERT_TRUE(WaitForStartUpUpload());
   const bench::CommandLineParts monitorLine = {folder.File("monitor.exe")};
   const bench::CommandLineParts referenceLine = {"bench_reference.exe", "check"};
@@ -275,6 +295,7 @@ TEST_F(ProcessBenchmark, StartToTheHiddenWindow) {
     start = bench::NowUs();
     ChildProcess reference(ReferenceProgram(), std::string("window \"") + kWindowTitle + "\"",
                            folder.Path());
+    const EndOnExit endReference{reference};
     ASSERT_TRUE(WaitFor(
         [&] { return FindWindowOfProcess(kWindowTitle, reference.Id()) != nullptr; }, kBoundMs, 1));
     referenceMs.push_back((bench::NowUs() - start) / 1000);

@@ -2,7 +2,8 @@
 // argument picks one:
 //   window TITLE        a hidden window with that title and its message loop
 //                       (start-up time)
-//   check               a hidden window and a process snapshot every 2 s
+//   check               a hidden window and, every 2 s, the process of the
+//                       window in front looked up in a process snapshot
 //                       (idle CPU)
 //   libraries FILE      loads every library named in FILE (one full path a
 //                       line), then a hidden window (private memory)
@@ -27,13 +28,19 @@ constexpr const char* kOsdTitle = "Quillmarch_Gaming_Mouse_Normal_OSD";
 
 bool g_echo = false;
 
+// As the monitor's game check: the process of the window in front, looked
+// up in a snapshot of all processes.
 void CheckProcesses() {
+  HWND foreground = GetForegroundWindow();
+  if (foreground == nullptr) return;
+  DWORD processId = 0;
+  GetWindowThreadProcessId(foreground, &processId);
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return;
   PROCESSENTRY32 entry;
   entry.dwSize = sizeof entry;
-  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-  }
+  BOOL found = Process32First(snapshot, &entry);
+  while (found && entry.th32ProcessID != processId) found = Process32Next(snapshot, &entry);
   CloseHandle(snapshot);
 }
 
