@@ -8,7 +8,10 @@ add_executable(monitor WIN32 ${CMAKE_SOURCE_DIR}/shell/WinMain.cpp)
 target_link_libraries(monitor PRIVATE shell platform_win32)
 target_compile_definitions(monitor PRIVATE
   MONITOR_VENDOR_ID=${MONITOR_VENDOR_ID} MONITOR_PRODUCT_ID=${MONITOR_PRODUCT_ID})
-target_link_options(monitor PRIVATE -static -static-libgcc -static-libstdc++)
+# Each thread reserves 1 MB of stack, as a Windows program does by default,
+# not the 2 MB the linker puts in the header; Wine commits the whole reserve.
+target_link_options(monitor PRIVATE -static -static-libgcc -static-libstdc++
+  -Wl,--stack,1048576)
 if(EXISTS ${CMAKE_SOURCE_DIR}/tools/monitor.rc)
   target_sources(monitor PRIVATE ${CMAKE_SOURCE_DIR}/tools/monitor.rc)
 endif()

@@ -50,7 +50,7 @@ void BookKeepHeld(std::vector<std::uint8_t>& held, std::uint8_t code, std::uint8
 
 }  // namespace
 
-MacroPlayer::MacroPlayer(plat::InputSink& sink) : sink_(sink) {}
+MacroPlayer::MacroPlayer(plat::InputSink& sink) : sink_(sink), timeline_(sink) {}
 
 void MacroPlayer::StartMacro(const ProfileData& block, int button,
                              const std::function<bool()>& postPlayRequest) {
@@ -94,7 +94,8 @@ void MacroPlayer::PlayMacro(const MacroSlots& slots, int start, int end, int pas
   end = std::min(end, kMaxMacroActions);
   if (end <= start) return;
 
-  sink_.BeginPreciseWaits();
+  sink_.RaiseTimerResolution();
+  timeline_.Start();
   HeldStack held;
   for (int pass = 0; pass < passes; ++pass) {
     PlayPass(slots, start, end, held);
@@ -103,7 +104,7 @@ void MacroPlayer::PlayMacro(const MacroSlots& slots, int start, int end, int pas
   TraceEnd(start, end);
   const int current = g_iCurAction;
   if (StopSeen() && start < current && current < end && !held.empty()) ReleaseHeld(held, start);
-  sink_.EndPreciseWaits();
+  sink_.RestoreTimerResolution();
 }
 
 void MacroPlayer::RequestStop() { StopRequested = 1; }
@@ -136,7 +137,7 @@ void MacroPlayer::PlayMouseAction(std::uint8_t code, std::uint8_t kind, std::uin
   const MouseButtonEvents& button = MouseButton(code);
   if (kind == kPress) sink_.MouseEvent(button.downFlags, button.data);
   if (kind == kRelease) sink_.MouseEvent(button.upFlags, button.data);
-  sink_.Wait(delay);
+  timeline_.WaitFor(delay);
 }
 
 // Any other kind sends a press and does not wait.
@@ -144,35 +145,38 @@ void MacroPlayer::PlayKeyAction(std::uint8_t code, std::uint8_t kind, std::uint3
   const std::uint8_t vk = GenericModifier(CodeToVirtualKey(code, sink_).vk);
   const auto scan = static_cast<std::uint8_t>(sink_.VkToScan(vk));
   sink_.KeyEvent(vk, scan, kind == kRelease ? kKeyEventKeyUp : 0);
-  if (kind == kRelease) sink_.Wait(delay);
+  if (kind == kRelease) timeline_.WaitFor(delay);
   if (kind == kPress) EmulateTypematic(vk, scan, delay);
 }
 
 // A long press repeats every 33 ms after the first 500 ms, as release and
-// press pairs; the only check point inside an action.
+// press pairs; the only check point inside an action. The last repeat waits
+// only until the press's stored delay is over, where the next action is due.
 void MacroPlayer::EmulateTypematic(std::uint8_t vk, std::uint8_t scan, std::uint32_t delay) {
   if (delay <= kTypematicDelayMs) {
-    sink_.Wait(delay);
+    timeline_.WaitFor(delay);
     return;
   }
-  sink_.Wait(kTypematicDelayMs);
-  for (int remaining = static_cast<int>(delay - kTypematicDelayMs); remaining > 0;
-       remaining -= static_cast<int>(kTypematicRepeatMs)) {
+  timeline_.WaitFor(kTypematicDelayMs);
+  for (std::uint32_t remaining = delay - kTypematicDelayMs; remaining > 0;
+       remaining -= std::min(remaining, kTypematicRepeatMs)) {
     sink_.KeyEvent(vk, scan, kKeyEventKeyUp);
     sink_.KeyEvent(vk, scan, 0);
     if (StopSeen()) return;
-    sink_.Wait(kTypematicRepeatMs);
+    timeline_.WaitFor(std::min(remaining, kTypematicRepeatMs));
   }
 }
 
-// Newest first, at most one entry for each action of the pass already played.
+// Newest first, at most one entry for each action of the pass already played,
+// 50 ms apart from the moment the stop was seen.
 void MacroPlayer::ReleaseHeld(HeldStack& held, int start) {
+  timeline_.Start();
   while (g_iCurAction > start) {
     const std::uint8_t code = held.back();
     held.pop_back();
     --g_iCurAction;
     ReleaseCode(code);
-    sink_.Wait(kReleaseGapMs);
+    timeline_.WaitFor(kReleaseGapMs);
     if (held.empty()) return;
   }
 }

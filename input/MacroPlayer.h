@@ -1,7 +1,9 @@
 // Plays a button's macro: timed key and mouse-button presses and releases,
-// a set number of passes, on the macro thread. A start request on the window
-// thread copies the macro out of the profile; pressing a macro button while
-// one plays stops it, and the keys it still holds are released.
+// a set number of passes, on the macro thread. Each action comes at its
+// stored time, the sum of the delays before it in the playback (see
+// MacroTimeline). A start request on the window thread copies the macro out
+// of the profile; pressing a macro button while one plays stops it, and the
+// keys it still holds are released.
 #pragma once
 
 #include <atomic>
@@ -10,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "input/MacroTimeline.h"
 #include "platform/InputSink.h"
 #include "profiles/ProfileData.h"
 
@@ -56,6 +59,7 @@ class MacroPlayer {
   void TraceEnd(int start, int end);
 
   plat::InputSink& sink_;
+  MacroTimeline timeline_;  // the macro thread's alone
 
   // Shared between the window thread and the macro thread. The lock covers
   // the test of MacroPlaying, the copy into slots_ and the macro thread's

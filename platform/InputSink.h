@@ -1,4 +1,5 @@
-// The one outlet for synthetic input, waits and keyboard-layout look-ups.
+// The one outlet for synthetic input, waits and keyboard-layout look-ups,
+// and the clock a macro's playback is timed by.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +21,14 @@ class InputSink {
   virtual std::uint32_t ScanToVk(std::uint32_t scanCode) = 0;    // MapVirtualKeyA(scan, 3)
   virtual void Trace(const char* text) = 0;                      // OutputDebugStringA
 
-  // While a macro plays the waits should last what they say: on Windows this
-  // raises the timer resolution to 1 ms (timeBeginPeriod / timeEndPeriod).
-  virtual void BeginPreciseWaits() = 0;
-  virtual void EndPreciseWaits() = 0;
+  // The macro thread's playback clock; no other wait uses it, so a wait of
+  // the window thread stays a plain Wait while a macro plays.
+  virtual std::uint64_t NowMicroseconds() = 0;  // QueryPerformanceCounter
+  virtual void YieldTimeSlice() = 0;            // Sleep(0)
+  // While a macro plays a Wait(1) should last about 1 ms, not a 15.6 ms tick
+  // (timeBeginPeriod(1) / timeEndPeriod(1)).
+  virtual void RaiseTimerResolution() = 0;
+  virtual void RestoreTimerResolution() = 0;
 };
 
 }  // namespace plat

@@ -64,10 +64,10 @@ std::string SinkCall::ToString() const {
       break;
     case Kind::Trace:
       return "trace " + text;
-    case Kind::PreciseBegin:
-      return "precise begin";
-    case Kind::PreciseEnd:
-      return "precise end";
+    case Kind::ResolutionRaise:
+      return "resolution raise";
+    case Kind::ResolutionRestore:
+      return "resolution restore";
   }
   return line;
 }
@@ -79,7 +79,7 @@ void RecordingInputSink::KeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode
   call.vk = virtualKey;
   call.scan = scanCode;
   call.flags = flags;
-  Record(std::move(call));
+  Record(std::move(call), true);
 }
 
 void RecordingInputSink::MouseEvent(std::uint32_t flags, std::uint32_t data) {
@@ -87,7 +87,7 @@ void RecordingInputSink::MouseEvent(std::uint32_t flags, std::uint32_t data) {
   call.kind = SinkCall::Kind::Mouse;
   call.flags = flags;
   call.data = data;
-  Record(std::move(call));
+  Record(std::move(call), true);
 }
 
 void RecordingInputSink::MouseEventAt(std::uint32_t flags, std::int32_t x, std::int32_t y) {
@@ -96,7 +96,7 @@ void RecordingInputSink::MouseEventAt(std::uint32_t flags, std::int32_t x, std::
   call.flags = flags;
   call.x = x;
   call.y = y;
-  Record(std::move(call));
+  Record(std::move(call), true);
 }
 
 void RecordingInputSink::Wait(std::uint32_t ms) {
@@ -107,9 +107,10 @@ void RecordingInputSink::Wait(std::uint32_t ms) {
   std::uint64_t now;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    call.atUs = nowUs_;
     calls_.push_back(std::move(call));
-    now_ += ms;
-    now = now_;
+    nowUs_ += std::uint64_t{ms} * 1000 + oversleepUs_;
+    now = nowUs_ / 1000;
     hook = waitHook_;
   }
   if (hook) hook(ms, now);
@@ -139,15 +140,25 @@ void RecordingInputSink::Trace(const char* text) {
   Record(std::move(call));
 }
 
-void RecordingInputSink::BeginPreciseWaits() {
+std::uint64_t RecordingInputSink::NowMicroseconds() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return nowUs_;
+}
+
+void RecordingInputSink::YieldTimeSlice() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  nowUs_ += yieldUs_;
+}
+
+void RecordingInputSink::RaiseTimerResolution() {
   SinkCall call;
-  call.kind = SinkCall::Kind::PreciseBegin;
+  call.kind = SinkCall::Kind::ResolutionRaise;
   Record(std::move(call));
 }
 
-void RecordingInputSink::EndPreciseWaits() {
+void RecordingInputSink::RestoreTimerResolution() {
   SinkCall call;
-  call.kind = SinkCall::Kind::PreciseEnd;
+  call.kind = SinkCall::Kind::ResolutionRestore;
   Record(std::move(call));
 }
 
@@ -164,7 +175,7 @@ std::vector<std::string> RecordingInputSink::Lines() const {
 
 std::uint64_t RecordingInputSink::Now() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return now_;
+  return nowUs_ / 1000;
 }
 
 void RecordingInputSink::SetWaitHook(WaitHook hook) {
@@ -172,16 +183,29 @@ void RecordingInputSink::SetWaitHook(WaitHook hook) {
   waitHook_ = std::move(hook);
 }
 
+void RecordingInputSink::SetDurations(std::uint32_t inputEventUs, std::uint32_t oversleepUs,
+                                      std::uint32_t yieldUs) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  inputEventUs_ = inputEventUs;
+  oversleepUs_ = oversleepUs;
+  yieldUs_ = yieldUs;
+}
+
 void RecordingInputSink::Reset() {
   std::lock_guard<std::mutex> lock(mutex_);
   calls_.clear();
-  now_ = 0;
+  nowUs_ = 0;
+  inputEventUs_ = 0;
+  oversleepUs_ = 0;
+  yieldUs_ = 100;
   waitHook_ = nullptr;
 }
 
-void RecordingInputSink::Record(SinkCall call) {
+void RecordingInputSink::Record(SinkCall call, bool inputEvent) {
   std::lock_guard<std::mutex> lock(mutex_);
+  call.atUs = nowUs_;
   calls_.push_back(std::move(call));
+  if (inputEvent) nowUs_ += inputEventUs_;
 }
 
 }  // namespace plat

@@ -1,9 +1,16 @@
 // An InputSink for tests: it records every input event, wait, trace line and
-// precise-wait bracket in order, keeps a virtual clock that only Wait moves,
+// timer-resolution change in order, each with the virtual time it came at,
 // and answers the layout look-ups from a US keyboard (set-1 scan codes).
 //
+// The virtual clock counts microseconds. Wait moves it by the time asked
+// for (plus a set oversleep), YieldTimeSlice by a set step and every input
+// event by a set cost, so that a test can give the calls the durations real
+// ones have. Oversleep, step and cost are 0, 100 and 0 us unless a test sets
+// them.
+//
 // The look-ups (VkToScan, ScanToVk) are answered, not recorded, so that a
-// recorded sequence shows only what the program sent.
+// recorded sequence shows only what the program sent; neither are the clock
+// reads and yields.
 //
 // Lines() gives each call as text:
 //   KeyEvent        "key VK SCAN FLAGS"   hex, VK and SCAN two digits: "key 10 2A 2"
@@ -11,7 +18,7 @@
 //   MouseEventAt    "mouseat FLAGS X Y"   FLAGS hex, X and Y decimal: "mouseat 8002 5 7"
 //   Wait            "wait MS"             decimal: "wait 100"
 //   Trace           "trace TEXT"          TEXT as given, newline included
-//   Begin/EndPreciseWaits  "precise begin" / "precise end"
+//   Raise/RestoreTimerResolution  "resolution raise" / "resolution restore"
 //
 // Thread-safe: one thread may play input while another reads the record.
 #pragma once
@@ -27,7 +34,7 @@
 namespace plat {
 
 struct SinkCall {
-  enum class Kind { Key, Mouse, MouseAt, Wait, Trace, PreciseBegin, PreciseEnd };
+  enum class Kind { Key, Mouse, MouseAt, Wait, Trace, ResolutionRaise, ResolutionRestore };
 
   Kind kind = Kind::Key;
   std::uint8_t vk = 0;
@@ -38,6 +45,7 @@ struct SinkCall {
   std::int32_t y = 0;
   std::uint32_t ms = 0;
   std::string text;
+  std::uint64_t atUs = 0;  // the virtual time the call began at
 
   std::string ToString() const;
 };
@@ -45,8 +53,8 @@ struct SinkCall {
 class RecordingInputSink : public InputSink {
  public:
   // Called at the end of each Wait, after the clock moved on, with the wait's
-  // length and the new virtual time. Runs on the waiting thread, outside the
-  // sink's lock, so it may call the sink.
+  // length and the new virtual time in whole ms. Runs on the waiting thread,
+  // outside the sink's lock, so it may call the sink.
   using WaitHook = std::function<void(std::uint32_t ms, std::uint64_t now)>;
 
   void KeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
@@ -56,23 +64,30 @@ class RecordingInputSink : public InputSink {
   std::uint32_t VkToScan(std::uint32_t virtualKey) override;
   std::uint32_t ScanToVk(std::uint32_t scanCode) override;
   void Trace(const char* text) override;
-  void BeginPreciseWaits() override;
-  void EndPreciseWaits() override;
+  std::uint64_t NowMicroseconds() override;
+  void YieldTimeSlice() override;
+  void RaiseTimerResolution() override;
+  void RestoreTimerResolution() override;
 
   std::vector<SinkCall> Calls() const;
   std::vector<std::string> Lines() const;  // Calls() as ToString texts
-  std::uint64_t Now() const;               // sum of all waits so far, in ms
+  std::uint64_t Now() const;               // the virtual time in whole ms
 
   void SetWaitHook(WaitHook hook);
-  // Forgets the calls, sets the clock back to 0 and removes the hook.
+  void SetDurations(std::uint32_t inputEventUs, std::uint32_t oversleepUs, std::uint32_t yieldUs);
+  // Forgets the calls, sets the clock back to 0, removes the hook and sets
+  // the durations back.
   void Reset();
 
  private:
-  void Record(SinkCall call);
+  void Record(SinkCall call, bool inputEvent = false);
 
   mutable std::mutex mutex_;
   std::vector<SinkCall> calls_;
-  std::uint64_t now_ = 0;
+  std::uint64_t nowUs_ = 0;
+  std::uint32_t inputEventUs_ = 0;
+  std::uint32_t oversleepUs_ = 0;
+  std::uint32_t yieldUs_ = 100;
   WaitHook waitHook_;
 };
 

@@ -1,4 +1,5 @@
-// Synthetic keyboard and mouse input, waits and keyboard-layout look-ups.
+// Synthetic keyboard and mouse input, waits, keyboard-layout look-ups and
+// the macro playback's clock.
 #include <atomic>
 
 #include "platform/InputSink.h"
@@ -25,26 +26,7 @@ class Win32InputSink final : public InputSink {
     ::mouse_event(flags, static_cast<DWORD>(x), static_cast<DWORD>(y), 0, 0);
   }
 
-  // While a macro plays a wait lasts what it says: Sleep alone may overshoot
-  // by a fraction of a millisecond each time, which adds up over a macro, so
-  // it sleeps all but the last millisecond and yields until the wait's own
-  // length has passed. Each wait is measured from its own start: the time the
-  // input calls take is not made up for.
-  void Wait(std::uint32_t ms) override {
-    if (!precise_ || ms == 0) {
-      ::Sleep(ms);
-      return;
-    }
-    LARGE_INTEGER start;
-    ::QueryPerformanceCounter(&start);
-    const LONGLONG length = Frequency() * static_cast<LONGLONG>(ms) / 1000;
-    if (ms > 1) ::Sleep(ms - 1);
-    LARGE_INTEGER now;
-    for (::QueryPerformanceCounter(&now); now.QuadPart - start.QuadPart < length;
-         ::QueryPerformanceCounter(&now)) {
-      ::Sleep(0);
-    }
-  }
+  void Wait(std::uint32_t ms) override { ::Sleep(ms); }
 
   std::uint32_t VkToScan(std::uint32_t virtualKey) override {
     return ::MapVirtualKeyA(virtualKey, kVirtualKeyToScanCode);
@@ -56,27 +38,38 @@ class Win32InputSink final : public InputSink {
 
   void Trace(const char* text) override { ::OutputDebugStringA(text); }
 
-  // The system counts raises per process, so each one is undone exactly once
-  // however the calls are paired by the caller.
-  void BeginPreciseWaits() override {
-    if (!precise_.exchange(true)) ::timeBeginPeriod(1);
+  // Whole seconds and the rest apart, so that the product never overflows.
+  std::uint64_t NowMicroseconds() override {
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    const auto ticks = static_cast<std::uint64_t>(now.QuadPart);
+    const std::uint64_t frequency = Frequency();
+    return ticks / frequency * 1000000 + ticks % frequency * 1000000 / frequency;
   }
 
-  void EndPreciseWaits() override {
-    if (precise_.exchange(false)) ::timeEndPeriod(1);
+  void YieldTimeSlice() override { ::Sleep(0); }
+
+  // The system counts raises per process, so each one is undone exactly once
+  // however the calls are paired by the caller.
+  void RaiseTimerResolution() override {
+    if (!raised_.exchange(true)) ::timeBeginPeriod(1);
+  }
+
+  void RestoreTimerResolution() override {
+    if (raised_.exchange(false)) ::timeEndPeriod(1);
   }
 
  private:
-  static LONGLONG Frequency() {
-    static const LONGLONG frequency = [] {
+  static std::uint64_t Frequency() {
+    static const std::uint64_t frequency = [] {
       LARGE_INTEGER value;
       ::QueryPerformanceFrequency(&value);
-      return value.QuadPart;
+      return static_cast<std::uint64_t>(value.QuadPart);
     }();
     return frequency;
   }
 
-  std::atomic<bool> precise_{false};
+  std::atomic<bool> raised_{false};
 };
 
 }  // namespace

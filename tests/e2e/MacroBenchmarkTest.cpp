@@ -1,13 +1,16 @@
-// How closely the real monitor keeps a macro's timing: 40 key actions with
-// 10 ms delays played into input_target, timed by the target's clock. The
-// figures are printed against their goals; only missing or misordered keys
-// fail the benchmark.
+// How closely the real monitor keeps a macro's timing: key actions played
+// into input_target and timed by the target's clock, 40 actions of 10 ms and
+// 200 of 1 ms (40 actions played five times). The macro's start is not seen
+// by the target, so the time origin is the one that makes the least late
+// action exactly on time; each action's lateness counts from it.
+// The figures are printed; only missing or misordered keys fail.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
 
+#include "BenchFigures.h"
 #include "InputProfile.h"
 #include "InputTarget.h"
 #include "MonitorTest.h"
@@ -22,33 +25,44 @@ using input::MacroAction;
 using input::ProfileText;
 using input::TargetMessage;
 
-using Benchmark = MonitorTest;
-
 constexpr int kMacroButton = 3;
-constexpr uint16_t kDelayMs = 10;
-constexpr double kRatioGoal = 1.02;
-constexpr double kLatenessGoalMs = 2.0;
 
 // A to T: key codes 0x04 to 0x17, their US-layout scan codes and virtual keys.
 constexpr unsigned kLetterScanCodes[] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
                                          0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31,
                                          0x18, 0x19, 0x10, 0x13, 0x1F, 0x14};
 
+struct MacroShape {
+  const char* name;  // of the figures and the series file
+  uint16_t delayMs;
+  int passes;
+};
+
 bool IsKey(const TargetMessage& message) { return message.IsKey(); }
 
-TEST_F(Benchmark, MacroOf40ActionsWith10msDelaysKeepsItsTiming) {
+class MacroBenchmark : public MonitorTest {
+ protected:
+  void Measure(const MacroShape& shape);
+};
+
+void MacroBenchmark::Measure(const MacroShape& shape) {
   std::vector<MacroAction> actions;
-  std::vector<ExpectedMessage> expected;
+  std::vector<ExpectedMessage> pass;
   for (unsigned i = 0; i < std::size(kLetterScanCodes); ++i) {
     const uint8_t code = static_cast<uint8_t>(input::kKeyA + i);
-    actions.push_back({code, input::kPress, kDelayMs});
-    actions.push_back({code, input::kRelease, kDelayMs});
-    expected.push_back(input::KeyDown(0x41 + i, kLetterScanCodes[i]));
-    expected.push_back(input::KeyUp(0x41 + i, kLetterScanCodes[i]));
+    actions.push_back({code, input::kPress, shape.delayMs});
+    actions.push_back({code, input::kRelease, shape.delayMs});
+    pass.push_back(input::KeyDown(0x41 + i, kLetterScanCodes[i]));
+    pass.push_back(input::KeyUp(0x41 + i, kLetterScanCodes[i]));
   }
+  std::vector<ExpectedMessage> expected;
+  for (int p = 0; p < shape.passes; ++p) expected.insert(expected.end(), pass.begin(), pass.end());
   folder.WriteProfile(
-      0, ProfileText().Button(kMacroButton, input::MacroButton(kMacroButton, 1, actions)).Text());
+      0, ProfileText()
+             .Button(kMacroButton, input::MacroButton(kMacroButton, shape.passes, actions))
+             .Text());
   folder.SetMousePresent(true);
+  ASSERT_TRUE(bench::ReplaceMonitor(folder.File("monitor.exe")));
   ASSERT_NE(WaitForMonitorWindow(StartMonitor()), nullptr);
   InputTarget target(folder.File("input_target.log"), "");
   std::string error;
@@ -57,34 +71,50 @@ TEST_F(Benchmark, MacroOf40ActionsWith10msDelaysKeepsItsTiming) {
   const POINT centre = target.Centre("keys");
   SetCursorPos(centre.x, centre.y);
 
+  // The first playback warms up what Wine does once per process (the first
+  // key of a process takes tens of ms to arrive); the second is measured.
   ASSERT_EQ(Vmousectl("event 0x4000 " + std::to_string(kMacroButton)), 0u);
-  const std::vector<TargetMessage> keys = target.WaitForMessages(expected.size(), IsKey);
+  ASSERT_EQ(target.WaitForMessages(expected.size(), IsKey).size(), expected.size());
+  ASSERT_EQ(Vmousectl("event 0x4000 " + std::to_string(kMacroButton)), 0u);
+  const std::vector<TargetMessage> both = target.WaitForMessages(2 * expected.size(), IsKey);
+  ASSERT_EQ(both.size(), 2 * expected.size());
+  const std::vector<TargetMessage> keys(both.begin() + static_cast<long>(expected.size()),
+                                        both.end());
   ASSERT_TRUE(input::MessagesAre(keys, expected));
 
-  double storedMs = 0;
-  double latestMs = 0;
-  size_t latestAction = 0;
+  std::vector<double> storedMs;
+  double stored = 0;
+  double origin = 1e300;
   for (size_t i = 0; i < keys.size(); ++i) {
-    const double playedMs = static_cast<double>(keys[i].us - keys[0].us) / 1000.0;
-    if (playedMs - storedMs > latestMs) {
-      latestMs = playedMs - storedMs;
-      latestAction = i;
-    }
-    storedMs += actions[i].delayMs;
+    storedMs.push_back(stored);
+    origin = std::min(origin, static_cast<double>(keys[i].us) / 1000.0 - stored);
+    stored += shape.delayMs;
   }
-  const double playedMs =
-      static_cast<double>(keys.back().us - keys.front().us) / 1000.0 + actions.back().delayMs;
-  char report[400];
+  std::vector<double> lateness;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    lateness.push_back(static_cast<double>(keys[i].us) / 1000.0 - origin - storedMs[i]);
+  }
+  const double playedMs = static_cast<double>(keys.back().us) / 1000.0 - origin + shape.delayMs;
+  const double ratio = playedMs / stored;
+  const double p99 = bench::Percentile(lateness, 0.99);
+  const double worst = *std::max_element(lateness.begin(), lateness.end());
+  char report[300];
   std::snprintf(report, sizeof report,
-                "[ BENCHMARK ] macro of %zu actions with %u ms delays: played in %.1f ms against "
-                "%.0f ms stored, ratio %.3f (goal %.2f or less); largest lateness %.2f ms at "
-                "action %zu (goal %.0f ms or less)",
-                actions.size(), kDelayMs, playedMs, storedMs, playedMs / storedMs, kRatioGoal,
-                latestMs, latestAction, kLatenessGoalMs);
+                "[ BENCHMARK ] macro %s: %zu actions played in %.2f ms against %.0f ms stored, "
+                "ratio %.4f; lateness 99th percentile %.2f ms, worst %.2f ms",
+                shape.name, keys.size(), playedMs, stored, ratio, p99, worst);
   std::cout << report << std::endl;
-  RecordProperty("ratio", std::to_string(playedMs / storedMs));
-  RecordProperty("largest_lateness_ms", std::to_string(latestMs));
+  const std::string name = std::string("macro_") + shape.name;
+  bench::PrintFigure(name + "_ratio", ratio);
+  bench::PrintFigure(name + "_p99_ms", p99);
+  bench::PrintFigure(name + "_worst_ms", worst);
+  const std::string label = bench::Environment("BENCH_LABEL");
+  bench::WriteSeries(name + "_" + (label.empty() ? "after" : label) + ".txt", lateness);
 }
+
+TEST_F(MacroBenchmark, FortyActionsOf10ms) { Measure({"40x10ms", 10, 1}); }
+
+TEST_F(MacroBenchmark, TwoHundredActionsOf1ms) { Measure({"200x1ms", 1, 5}); }
 
 }  // namespace
 }  // namespace e2e

@@ -88,11 +88,13 @@ const MacroCase kMacroCases[] = {
 
 // The first repeat of a held key (a release and a press) follows its press
 // after 500 ms, the others follow 33 ms apart, and the key's own release
-// comes 33 ms after the last: waits are never shorter than stored, counted
-// from before the button press that started the macro.
-void ExpectHeldKeyTiming(const std::vector<TargetMessage>& keys, unsigned long long pressedUs) {
+// comes at the press's stored delay: waits are never shorter than stored,
+// counted from before the button press that started the macro.
+void ExpectHeldKeyTiming(const std::vector<TargetMessage>& keys, unsigned long long pressedUs,
+                         double heldMs) {
   for (size_t i = 1; i < keys.size(); ++i) {
-    const double leastMs = 500.0 + 33.0 * static_cast<double>((i - 1) / 2);
+    const double leastMs =
+        i + 1 == keys.size() ? heldMs : 500.0 + 33.0 * static_cast<double>((i - 1) / 2);
     EXPECT_GE(MsAfter(pressedUs, keys[i]), leastMs) << "message " << i << "\n" << Describe(keys);
   }
 }
@@ -114,8 +116,8 @@ TEST_F(MacroInput, MacrosReachTheForegroundWindowInOrder) {
         target->NewMessagesOnceSettled(seen, macro.expected.size(), IsInput);
     const ::testing::AssertionResult inOrder = MessagesAre(received, macro.expected);
     EXPECT_TRUE(inOrder);
-    const bool holdsAKey = macro.actions.front().delayMs > 500;
-    if (inOrder && holdsAKey) ExpectHeldKeyTiming(received, pressedUs);
+    const double heldMs = macro.actions.front().delayMs;
+    if (inOrder && heldMs > 500) ExpectHeldKeyTiming(received, pressedUs, heldMs);
     seen += received.size();
   }
 }

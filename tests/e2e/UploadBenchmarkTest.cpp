@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "BenchFigures.h"
 #include "ExpectedUpload.h"
 #include "MonitorTest.h"
 #include "SystemPointer.h"
@@ -16,14 +17,12 @@
 namespace e2e {
 namespace {
 
-// The suite is shared with MacroBenchmarkTest.cpp, whose fixture is
-// MonitorTest itself: the same class here, as GoogleTest requires.
 using Benchmark = MonitorTest;
 
 // Lays out the profiles, starts the monitor (start() gives its window) with
 // the mouse present, and measures its start-up upload.
 void MeasureStartUpUpload(ProgramFolder& folder, const std::function<HWND()>& start,
-                          const FolderProfiles& profiles, const char* name) {
+                          const FolderProfiles& profiles, const char* name, const char* figure) {
   const PointerRegistrySaver savedRegistry;
   profiles.Lay(folder);
   ASSERT_TRUE(SetPointerRegistry(QuietPointerRegistry()));
@@ -60,6 +59,7 @@ void MeasureStartUpUpload(ProgramFolder& folder, const std::function<HWND()>& st
       "%s: %zu commands, %zu packets; specified waits %.3f s; measured %.3f s to command 2 "
       "(%.3f s to the last packet's wait); ratio %.4f (goal 1.02 or less)\n",
       name, stream.size(), packets, specified, measured, toLastWait, ratio);
+  bench::PrintFigure(std::string("upload_") + figure + "_ratio", ratio);
   ::testing::Test::RecordProperty("Packets", static_cast<int>(packets));
   ::testing::Test::RecordProperty("SpecifiedMs", static_cast<int>(packets * 100));
   ::testing::Test::RecordProperty("MeasuredMs", static_cast<int>(last.ms - begin.ms));
@@ -73,7 +73,7 @@ void MeasureStartUpUpload(ProgramFolder& folder, const std::function<HWND()>& st
 TEST_F(Benchmark, FullUploadAtStartUpWithMacros) {
   MeasureStartUpUpload(
       folder, [this] { return WaitForMonitorWindow(StartMonitor()); }, UploadProfiles(),
-      "full upload with macros");
+      "full upload with macros", "macros");
 }
 
 // Five default profiles: no on-board macro, 16 packets (1.6 s).
@@ -82,7 +82,7 @@ TEST_F(Benchmark, FullUploadAtStartUpOfDefaultProfiles) {
   defaults.currentProfile = 0;
   MeasureStartUpUpload(
       folder, [this] { return WaitForMonitorWindow(StartMonitor()); }, defaults,
-      "full upload of default profiles");
+      "full upload of default profiles", "defaults");
 }
 
 }  // namespace

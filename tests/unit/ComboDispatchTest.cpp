@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "MacroTimes.h"
 #include "input/ButtonFunctions.h"
 #include "input/MacroPlayer.h"
 #include "input/TimerControl.h"
@@ -149,8 +150,7 @@ TEST_F(ComboDispatchTest, MacroButtonStartsItsMacroOnThePressOnly) {
   Event(5);
   EXPECT_EQ(posts_, 1);
   player_.OnPlayRequest();
-  EXPECT_EQ(sink_.Lines(), (Lines{"precise begin", "key 41 1E 0", "wait 10",
-                                  "trace g_iCurAction= 0,start=0,end=1\n", "precise end"}));
+  EXPECT_EQ(TimedLines(sink_), Played({"@0 key 41 1E 0"}, 10, "g_iCurAction= 0,start=0,end=1\n"));
   EXPECT_TRUE(timers_.log.empty());
 }
 

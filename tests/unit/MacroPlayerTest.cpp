@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "MacroTimes.h"
 #include "input/MacroPlayer.h"
 #include "platform/portable/RecordingInputSink.h"
 #include "profiles/ProfileData.h"
@@ -25,15 +26,6 @@ MacroSlots Slots(std::initializer_list<MacroAction> actions) {
   for (const MacroAction& action : actions) slots.Actions[index++] = action;
   slots.End = index;
   return slots;
-}
-
-// The playback wrapped in its precise-wait bracket, ending in its trace line.
-Lines Played(Lines events, const std::string& trace) {
-  Lines lines{"precise begin"};
-  lines.insert(lines.end(), events.begin(), events.end());
-  lines.push_back("trace " + trace);
-  lines.push_back("precise end");
-  return lines;
 }
 
 class MacroPlayerTest : public ::testing::Test {
@@ -77,9 +69,9 @@ TEST_F(MacroPlayerTest, TwoPassesOfPressAndReleaseWithZeroDelayAsOneMs) {
   Start(3);
   ASSERT_EQ(posts_, 1);
   RunPostedRequests();
-  EXPECT_EQ(sink_.Lines(), Played({"key 41 1E 0", "wait 100", "key 41 1E 2", "wait 1",
-                                   "key 41 1E 0", "wait 100", "key 41 1E 2", "wait 1"},
-                                  "g_iCurAction= 1,start=0,end=2\n"));
+  EXPECT_EQ(TimedLines(sink_),
+            Played({"@0 key 41 1E 0", "@100 key 41 1E 2", "@101 key 41 1E 0", "@201 key 41 1E 2"},
+                   202, "g_iCurAction= 1,start=0,end=2\n"));
   EXPECT_FALSE(player_.Playing());
 }
 
@@ -89,7 +81,7 @@ TEST_F(MacroPlayerTest, RepeatCountZeroOrLessPlaysOnce) {
     SetMacro(0, repeatCount, {{kA, kRelease, 7}});
     Start(0);
     RunPostedRequests();
-    EXPECT_EQ(sink_.Lines(), Played({"key 41 1E 2", "wait 7"}, "g_iCurAction= 0,start=0,end=1\n"))
+    EXPECT_EQ(TimedLines(sink_), Played({"@0 key 41 1E 2"}, 7, "g_iCurAction= 0,start=0,end=1\n"))
         << repeatCount;
   }
 }
@@ -117,7 +109,7 @@ TEST_F(MacroPlayerTest, PlaysTheCopyTakenAtTheStartRequest) {
   Button(0).Actions[0].Code = kB;
   Button(0).ActionCount = 0;
   RunPostedRequests();
-  EXPECT_EQ(sink_.Lines(), Played({"key 41 1E 0", "wait 5"}, "g_iCurAction= 0,start=0,end=1\n"));
+  EXPECT_EQ(TimedLines(sink_), Played({"@0 key 41 1E 0"}, 5, "g_iCurAction= 0,start=0,end=1\n"));
 }
 
 // ASan checks that nothing past the 40 slots of the record is read.
@@ -128,22 +120,22 @@ TEST_F(MacroPlayerTest, ActionCountAbove40PlaysTheFortySlots) {
   record.ActionCount = 200;
   Start(15);
   RunPostedRequests();
-  const Lines lines = sink_.Lines();
-  ASSERT_EQ(lines.size(), 2u + 80u + 1u);
-  EXPECT_EQ(lines[lines.size() - 2], "trace g_iCurAction= 39,start=0,end=40\n");
+  const Lines lines = TimedLines(sink_);
+  ASSERT_EQ(lines.size(), 2u + 40u + 1u);
+  EXPECT_EQ(lines[lines.size() - 2], "@80 trace g_iCurAction= 39,start=0,end=40\n");
 }
 
 TEST_F(MacroPlayerTest, PlayMacroKeepsIndicesInsideTheSlots) {
   MacroSlots slots;
   for (MacroAction& action : slots.Actions) action = {kA, kRelease, 3};
   player_.PlayMacro(slots, -3, 1000, 1);
-  const Lines lines = sink_.Lines();
-  ASSERT_EQ(lines.size(), 2u + 80u + 1u);
-  EXPECT_EQ(lines[1], "key 41 1E 2");
-  EXPECT_EQ(lines[lines.size() - 2], "trace g_iCurAction= 39,start=0,end=40\n");
+  const Lines lines = TimedLines(sink_);
+  ASSERT_EQ(lines.size(), 2u + 40u + 1u);
+  EXPECT_EQ(lines[1], "@0 key 41 1E 2");
+  EXPECT_EQ(lines[lines.size() - 2], "@120 trace g_iCurAction= 39,start=0,end=40\n");
 }
 
-TEST_F(MacroPlayerTest, EmptyRangeReturnsAtOnceWithoutTraceOrPreciseWaits) {
+TEST_F(MacroPlayerTest, EmptyRangeReturnsAtOnceWithoutTraceOrRaisedResolution) {
   const MacroSlots slots = Slots({{kA, kPress, 3}, {kA, kRelease, 3}});
   player_.PlayMacro(slots, 2, 2, 1);
   player_.PlayMacro(slots, 2, 1, 1);
@@ -158,51 +150,49 @@ TEST_F(MacroPlayerTest, SecondQueuedRequestStartsWhereTheFirstEnded) {
   Start(0);
   ASSERT_EQ(posts_, 2);
   RunPostedRequests();
-  const Lines lines = sink_.Lines();
-  const Lines second(lines.end() - 5, lines.end());
-  EXPECT_EQ(second, Played({"key 42 30 2", "wait 4"}, "g_iCurAction= 2,start=2,end=3\n"));
+  const Lines lines = TimedLines(sink_);
+  const Lines second(lines.end() - 4, lines.end());
+  EXPECT_EQ(second, (Lines{"@6 resolution raise", "@6 key 42 30 2",
+                           "@10 trace g_iCurAction= 2,start=2,end=3\n", "@10 resolution restore"}));
 }
 
 TEST_F(MacroPlayerTest, APressedKeyNeverReleasedStaysDownAfterANormalEnd) {
   SetMacro(0, 1, {{0xE0, kPress, 20}});  // left Ctrl
   Start(0);
   RunPostedRequests();
-  EXPECT_EQ(sink_.Lines(), Played({"key 11 1D 0", "wait 20"}, "g_iCurAction= 0,start=0,end=1\n"));
+  EXPECT_EQ(TimedLines(sink_), Played({"@0 key 11 1D 0"}, 20, "g_iCurAction= 0,start=0,end=1\n"));
 }
 
 struct TypematicCase {
   std::uint16_t delayMs;
-  Lines events;
+  Lines events;  // the next action, B, comes at the press's stored delay
 };
 
 class MacroTypematicTest : public ::testing::TestWithParam<TypematicCase> {};
 
-TEST_P(MacroTypematicTest, LongKeyPressRepeatsEvery33MsAfter500) {
+TEST_P(MacroTypematicTest, LongKeyPressRepeatsEvery33MsAfter500UntilItsDelayIsOver) {
   plat::RecordingInputSink sink;
   MacroPlayer player(sink);
-  player.PlayMacro(Slots({{kA, kPress, GetParam().delayMs}}), 0, 1, 1);
-  EXPECT_EQ(sink.Lines(), Played(GetParam().events, "g_iCurAction= 0,start=0,end=1\n"));
+  player.PlayMacro(Slots({{kA, kPress, GetParam().delayMs}, {kB, kPress, 4}}), 0, 2, 1);
+  const int bAt = GetParam().delayMs == 0 ? 1 : GetParam().delayMs;
+  Lines events = GetParam().events;
+  events.push_back(AtTime(bAt * 1000u) + "key 42 30 0");
+  EXPECT_EQ(TimedLines(sink), Played(events, bAt + 4, "g_iCurAction= 1,start=0,end=2\n"));
 }
-
-const Lines kRepeatPair = {"key 41 1E 2", "key 41 1E 0", "wait 33"};
 
 INSTANTIATE_TEST_SUITE_P(
     Delays, MacroTypematicTest,
     ::testing::Values(
-        TypematicCase{0, {"key 41 1E 0", "wait 1"}},
-        TypematicCase{500, {"key 41 1E 0", "wait 500"}},
-        TypematicCase{501, {"key 41 1E 0", "wait 500", "key 41 1E 2", "key 41 1E 0", "wait 33"}},
+        TypematicCase{0, {"@0 key 41 1E 0"}}, TypematicCase{500, {"@0 key 41 1E 0"}},
+        TypematicCase{501, {"@0 key 41 1E 0", "@500 key 41 1E 2", "@500 key 41 1E 0"}},
+        TypematicCase{533, {"@0 key 41 1E 0", "@500 key 41 1E 2", "@500 key 41 1E 0"}},
+        TypematicCase{534,
+                      {"@0 key 41 1E 0", "@500 key 41 1E 2", "@500 key 41 1E 0", "@533 key 41 1E 2",
+                       "@533 key 41 1E 0"}},
         TypematicCase{600,
-                      {"key 41 1E 0", "wait 500", "key 41 1E 2", "key 41 1E 0", "wait 33",
-                       "key 41 1E 2", "key 41 1E 0", "wait 33", "key 41 1E 2", "key 41 1E 0",
-                       "wait 33", "key 41 1E 2", "key 41 1E 0", "wait 33"}}));
-
-TEST(MacroPlayer, SixHundredMsPressTakes632Ms) {
-  plat::RecordingInputSink sink;
-  MacroPlayer player(sink);
-  player.PlayMacro(Slots({{kA, kPress, 600}}), 0, 1, 1);
-  EXPECT_EQ(sink.Now(), 632u);
-}
+                      {"@0 key 41 1E 0", "@500 key 41 1E 2", "@500 key 41 1E 0", "@533 key 41 1E 2",
+                       "@533 key 41 1E 0", "@566 key 41 1E 2", "@566 key 41 1E 0",
+                       "@599 key 41 1E 2", "@599 key 41 1E 0"}}));
 
 struct KeyCase {
   std::uint8_t code;
@@ -217,8 +207,8 @@ TEST_P(MacroKeyTest, SendsTheFoldedKeyWithItsScanCode) {
   plat::RecordingInputSink sink;
   MacroPlayer player(sink);
   player.PlayMacro(Slots({{GetParam().code, kPress, 5}, {GetParam().code, kRelease, 6}}), 0, 2, 1);
-  EXPECT_EQ(sink.Lines(), Played({GetParam().press, "wait 5", GetParam().release, "wait 6"},
-                                 "g_iCurAction= 1,start=0,end=2\n"));
+  EXPECT_EQ(TimedLines(sink), Played({"@0 " + GetParam().press, "@5 " + GetParam().release}, 11,
+                                     "g_iCurAction= 1,start=0,end=2\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, MacroKeyTest,
@@ -246,8 +236,8 @@ TEST_P(MacroMouseTest, PressesAndReleasesTheButton) {
   MacroPlayer player(sink);
   player.PlayMacro(Slots({{GetParam().code, kPress, 600}, {GetParam().code, kRelease, 0}}), 0, 2,
                    1);
-  EXPECT_EQ(sink.Lines(), Played({GetParam().press, "wait 600", GetParam().release, "wait 1"},
-                                 "g_iCurAction= 1,start=0,end=2\n"));
+  EXPECT_EQ(TimedLines(sink), Played({"@0 " + GetParam().press, "@600 " + GetParam().release}, 601,
+                                     "g_iCurAction= 1,start=0,end=2\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, MacroMouseTest,
@@ -261,8 +251,8 @@ TEST(MacroPlayer, OtherKindsPressAKeyWithoutWaitingAndOnlyWaitForAMouseCode) {
   plat::RecordingInputSink sink;
   MacroPlayer player(sink);
   player.PlayMacro(Slots({{kA, 0, 40}, {240, 3, 40}, {kB, 7, 0}}), 0, 3, 1);
-  EXPECT_EQ(sink.Lines(),
-            Played({"key 41 1E 0", "wait 40", "key 42 30 0"}, "g_iCurAction= 2,start=0,end=3\n"));
+  EXPECT_EQ(TimedLines(sink),
+            Played({"@0 key 41 1E 0", "@40 key 42 30 0"}, 40, "g_iCurAction= 2,start=0,end=3\n"));
 }
 
 }  // namespace

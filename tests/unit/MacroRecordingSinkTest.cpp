@@ -12,17 +12,18 @@ using Lines = std::vector<std::string>;
 
 TEST(RecordingInputSink, RecordsEveryOutputInOrderAsText) {
   plat::RecordingInputSink sink;
-  sink.BeginPreciseWaits();
+  sink.RaiseTimerResolution();
   sink.KeyEvent(0x10, 0x2A, 2);
   sink.MouseEvent(0x80, 2);
   sink.MouseEvent(0x1000, static_cast<std::uint32_t>(-120));
   sink.MouseEventAt(0x8002, 5, -7);
   sink.Wait(100);
   sink.Trace("done\n");
-  sink.EndPreciseWaits();
+  sink.RestoreTimerResolution();
 
-  EXPECT_EQ(sink.Lines(), (Lines{"precise begin", "key 10 2A 2", "mouse 80 2", "mouse 1000 -120",
-                                 "mouseat 8002 5 -7", "wait 100", "trace done\n", "precise end"}));
+  EXPECT_EQ(sink.Lines(),
+            (Lines{"resolution raise", "key 10 2A 2", "mouse 80 2", "mouse 1000 -120",
+                   "mouseat 8002 5 -7", "wait 100", "trace done\n", "resolution restore"}));
   const std::vector<plat::SinkCall> calls = sink.Calls();
   ASSERT_EQ(calls.size(), 8u);
   EXPECT_EQ(calls[1].kind, plat::SinkCall::Kind::Key);
@@ -56,16 +57,38 @@ TEST(RecordingInputSink, OnlyWaitsMoveTheClockAndTheHookSeesTheNewTime) {
   EXPECT_EQ(seen, (std::vector<std::uint64_t>{30, 30, 12, 42}));
 }
 
+// The clock counts microseconds; the calls take the durations the test sets.
+TEST(RecordingInputSink, StampsEachCallWithTheTimeItBeganAt) {
+  plat::RecordingInputSink sink;
+  sink.SetDurations(130, 400, 70);
+  sink.KeyEvent(0x41, 0x1E, 0);
+  sink.MouseEvent(0x02, 0);
+  sink.Wait(2);
+  sink.YieldTimeSlice();
+  sink.MouseEventAt(0x8001, 1, 1);
+  sink.Trace("t\n");
+  sink.RaiseTimerResolution();
+  std::vector<std::uint64_t> stamps;
+  for (const plat::SinkCall& call : sink.Calls()) stamps.push_back(call.atUs);
+  EXPECT_EQ(stamps, (std::vector<std::uint64_t>{0, 130, 260, 2730, 2860, 2860}));
+  EXPECT_EQ(sink.NowMicroseconds(), 2860u);
+  EXPECT_EQ(sink.Now(), 2u);
+}
+
 TEST(RecordingInputSink, ResetForgetsCallsClockAndHook) {
   plat::RecordingInputSink sink;
   int hookCalls = 0;
   sink.SetWaitHook([&](std::uint32_t, std::uint64_t) { ++hookCalls; });
+  sink.SetDurations(10, 20, 30);
   sink.Wait(5);
   sink.Reset();
   EXPECT_TRUE(sink.Calls().empty());
   EXPECT_EQ(sink.Now(), 0u);
   sink.Wait(1);
+  sink.KeyEvent(0x41, 0x1E, 0);
+  sink.YieldTimeSlice();
   EXPECT_EQ(hookCalls, 1);
+  EXPECT_EQ(sink.NowMicroseconds(), 1100u);  // the durations are back to 0, 0 and 100 us
 }
 
 struct LayoutCase {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "MacroTimes.h"
 #include "input/MacroPlayer.h"
 #include "platform/portable/RecordingInputSink.h"
 #include "profiles/ProfileData.h"
@@ -31,8 +32,9 @@ constexpr std::uint8_t kRelease = 2;
 
 // From the trace line to the end of the playback.
 Lines FromTrace(const Lines& lines) {
-  auto trace = std::find_if(lines.begin(), lines.end(),
-                            [](const std::string& line) { return line.rfind("trace ", 0) == 0; });
+  auto trace = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find(" trace ") != std::string::npos;
+  });
   return Lines(trace, lines.end());
 }
 
@@ -48,8 +50,7 @@ struct StopCase {
   const char* name;
   std::vector<MacroAction> actions;
   int passes;
-  std::uint32_t stopInWaitOf;  // the stop comes during the n-th wait of this length...
-  int occurrence;              // ...counted from 1
+  std::uint64_t stopAtMs;  // the stop comes in the first wait that reaches this time
   Lines fromTrace;
 };
 
@@ -59,15 +60,14 @@ TEST_P(MacroStopCaseTest, ReleasesWhatTheStopRuleAllows) {
   const StopCase& c = GetParam();
   plat::RecordingInputSink sink;
   MacroPlayer player(sink);
-  int seen = 0;
-  sink.SetWaitHook([&](std::uint32_t ms, std::uint64_t) {
-    if (ms == c.stopInWaitOf && ++seen == c.occurrence) player.RequestStop();
+  sink.SetWaitHook([&](std::uint32_t, std::uint64_t now) {
+    if (now >= c.stopAtMs) player.RequestStop();
   });
   MacroSlots slots;
   std::copy(c.actions.begin(), c.actions.end(), slots.Actions);
   slots.End = static_cast<int>(c.actions.size());
   player.PlayMacro(slots, 0, slots.End, c.passes);
-  EXPECT_EQ(FromTrace(sink.Lines()), c.fromTrace);
+  EXPECT_EQ(FromTrace(TimedLines(sink)), c.fromTrace);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,10 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {kA, kRelease, 700},
                   {kD, kPress, 1}},
                  1,
-                 700,
-                 1,
-                 {"trace g_iCurAction= 4,start=0,end=5\n", "key 42 30 2", "wait 50", "key 41 1E 2",
-                  "wait 50", "precise end"}},
+                 100,
+                 {"@703 trace g_iCurAction= 4,start=0,end=5\n", "@703 key 42 30 2",
+                  "@753 key 41 1E 2", "@803 resolution restore"}},
         // A release of a key that is not held leaves [A, B, A].
         StopCase{"ReleaseOfAnUnheldKeyChangesNothing",
                  {{kA, kPress, 1},
@@ -93,33 +92,30 @@ INSTANTIATE_TEST_SUITE_P(
                   {kC, kRelease, 700},
                   {kD, kPress, 1}},
                  1,
-                 700,
-                 1,
-                 {"trace g_iCurAction= 4,start=0,end=5\n", "key 41 1E 2", "wait 50", "key 42 30 2",
-                  "wait 50", "key 41 1E 2", "wait 50", "precise end"}},
+                 100,
+                 {"@703 trace g_iCurAction= 4,start=0,end=5\n", "@703 key 41 1E 2",
+                  "@753 key 42 30 2", "@803 key 41 1E 2", "@853 resolution restore"}},
         // The stack is kept across passes, but only one action of the second
         // pass was played: one entry is released.
-        StopCase{
-            "AtMostOneEntryPerActionPlayedInThePass",
-            {{kA, kPress, 10}, {kLeftButton, kPress, 1000}},
-            2,
-            10,
-            2,
-            {"trace g_iCurAction= 1,start=0,end=2\n", "key 41 1E 2", "wait 50", "precise end"}},
+        StopCase{"AtMostOneEntryPerActionPlayedInThePass",
+                 {{kA, kPress, 10}, {kLeftButton, kPress, 1000}},
+                 2,
+                 1015,
+                 {"@1020 trace g_iCurAction= 1,start=0,end=2\n", "@1020 key 41 1E 2",
+                  "@1070 resolution restore"}},
         // Seen after the pass: the index is the pass's last action.
         StopCase{"BetweenPasses",
                  {{kA, kPress, 10}, {kLeftButton, kPress, 2000}},
                  3,
-                 2000,
-                 1,
-                 {"trace g_iCurAction= 1,start=0,end=2\n", "mouse 4 0", "wait 50", "precise end"}},
+                 100,
+                 {"@2010 trace g_iCurAction= 1,start=0,end=2\n", "@2010 mouse 4 0",
+                  "@2060 resolution restore"}},
         // The index is still the start: nothing is released, A stays down.
         StopCase{"AtTheStartIndex",
                  {{kA, kPress, 10}},
                  2,
-                 10,
-                 1,
-                 {"trace g_iCurAction= 0,start=0,end=1\n", "precise end"}},
+                 5,
+                 {"@10 trace g_iCurAction= 0,start=0,end=1\n", "@10 resolution restore"}},
         // Sided modifiers are released as the generic keys they were pressed as.
         StopCase{"HeldModifiersAreReleasedFolded",
                  {{kLeftShift, kPress, 1},
@@ -127,41 +123,39 @@ INSTANTIATE_TEST_SUITE_P(
                   {kLeftButton, kPress, 700},
                   {kD, kPress, 1}},
                  1,
-                 700,
-                 1,
-                 {"trace g_iCurAction= 3,start=0,end=4\n", "mouse 4 0", "wait 50", "key 11 1D 2",
-                  "wait 50", "key 10 2A 2", "wait 50", "precise end"}},
-        // An action of another kind presses a key but holds nothing.
+                 100,
+                 {"@702 trace g_iCurAction= 3,start=0,end=4\n", "@702 mouse 4 0",
+                  "@752 key 11 1D 2", "@802 key 10 2A 2", "@852 resolution restore"}},
+        // An action of another kind presses a key without a wait and holds nothing.
         StopCase{"OnlyPressesAreHeld",
                  {{kC, 3, 1}, {kA, kPress, 1}, {kLeftButton, kPress, 700}, {kD, kPress, 1}},
                  1,
-                 700,
-                 1,
-                 {"trace g_iCurAction= 3,start=0,end=4\n", "mouse 4 0", "wait 50", "key 41 1E 2",
-                  "wait 50", "precise end"}},
+                 100,
+                 {"@701 trace g_iCurAction= 3,start=0,end=4\n", "@701 mouse 4 0",
+                  "@751 key 41 1E 2", "@801 resolution restore"}},
         // The repetition checks after each pair, without the wait of 33.
-        StopCase{
-            "DuringTheTypematicRepetition",
-            {{kA, kPress, 2000}, {kB, kPress, 1}},
-            1,
-            500,
-            1,
-            {"trace g_iCurAction= 1,start=0,end=2\n", "key 41 1E 2", "wait 50", "precise end"}}),
+        StopCase{"DuringTheTypematicRepetition",
+                 {{kA, kPress, 2000}, {kB, kPress, 1}},
+                 1,
+                 100,
+                 {"@500 trace g_iCurAction= 1,start=0,end=2\n", "@500 key 41 1E 2",
+                  "@550 resolution restore"}}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 TEST(MacroStop, TypematicStopEndsTheRepetitionAfterThePair) {
   plat::RecordingInputSink sink;
   MacroPlayer player(sink);
-  sink.SetWaitHook([&](std::uint32_t ms, std::uint64_t) {
-    if (ms == 500) player.RequestStop();
+  sink.SetWaitHook([&](std::uint32_t, std::uint64_t now) {
+    if (now >= 100) player.RequestStop();
   });
   MacroSlots slots;
   slots.Actions[0] = {kA, kPress, 2000};
   slots.Actions[1] = {kB, kPress, 1};
   player.PlayMacro(slots, 0, 2, 1);
-  EXPECT_EQ(sink.Lines(), (Lines{"precise begin", "key 41 1E 0", "wait 500", "key 41 1E 2",
-                                 "key 41 1E 0", "trace g_iCurAction= 1,start=0,end=2\n",
-                                 "key 41 1E 2", "wait 50", "precise end"}));
+  EXPECT_EQ(TimedLines(sink),
+            (Lines{"@0 resolution raise", "@0 key 41 1E 0", "@500 key 41 1E 2", "@500 key 41 1E 0",
+                   "@500 trace g_iCurAction= 1,start=0,end=2\n", "@500 key 41 1E 2",
+                   "@550 resolution restore"}));
 }
 
 TEST(MacroStop, StopRequestedBeforePlaybackPlaysNothing) {
@@ -171,8 +165,9 @@ TEST(MacroStop, StopRequestedBeforePlaybackPlaysNothing) {
   slots.Actions[0] = {kA, kPress, 5};
   player.RequestStop();
   player.PlayMacro(slots, 0, 1, 1);
-  EXPECT_EQ(sink.Lines(),
-            (Lines{"precise begin", "trace g_iCurAction= 0,start=0,end=1\n", "precise end"}));
+  EXPECT_EQ(TimedLines(sink),
+            (Lines{"@0 resolution raise", "@0 trace g_iCurAction= 0,start=0,end=1\n",
+                   "@0 resolution restore"}));
 }
 
 // The macro thread is the test thread here: the presses arrive from the sink's
@@ -196,9 +191,11 @@ class MacroPressWhilePlayingTest : public ::testing::Test {
     });
   }
 
+  // The long wait runs from 20 to 2020 ms; one press, in its first sleep.
   void PressDuringTheLongWait(int button) {
-    sink_.SetWaitHook([this, button](std::uint32_t ms, std::uint64_t) {
-      if (ms != 2000) return;
+    sink_.SetWaitHook([this, button](std::uint32_t, std::uint64_t now) {
+      if (now < 25 || pressed_) return;
+      pressed_ = true;
       playingAtPress_ = player_.Playing();
       Press(button);
     });
@@ -208,25 +205,20 @@ class MacroPressWhilePlayingTest : public ::testing::Test {
   MacroPlayer player_{sink_};
   std::unique_ptr<ProfileData> block_;
   int posts_ = 0;
+  bool pressed_ = false;
   bool playingAtPress_ = false;
 };
 
 const Lines kStoppedAfterTheLongWait = {
-    "precise begin",
-    "key 41 1E 0",
-    "wait 10",  // A down
-    "key 42 30 0",
-    "wait 10",  // B down
-    "mouse 2 0",
-    "wait 2000",  // left button down; the press comes in this wait
-    "trace g_iCurAction= 3,start=0,end=4\n",
-    "mouse 4 0",
-    "wait 50",  // released newest first
-    "key 42 30 2",
-    "wait 50",
-    "key 41 1E 2",
-    "wait 50",
-    "precise end"};
+    "@0 resolution raise",
+    "@0 key 41 1E 0",   // A down
+    "@10 key 42 30 0",  // B down
+    "@20 mouse 2 0",    // left button down; the press comes in its wait
+    "@2020 trace g_iCurAction= 3,start=0,end=4\n",
+    "@2020 mouse 4 0",  // released newest first, 50 ms apart
+    "@2070 key 42 30 2",
+    "@2120 key 41 1E 2",
+    "@2170 resolution restore"};
 
 TEST_F(MacroPressWhilePlayingTest, SameButtonStopsAfterTheWaitAndReleasesNewestFirst) {
   PressDuringTheLongWait(0);
@@ -234,7 +226,7 @@ TEST_F(MacroPressWhilePlayingTest, SameButtonStopsAfterTheWaitAndReleasesNewestF
   player_.OnPlayRequest();
   EXPECT_TRUE(playingAtPress_);
   EXPECT_EQ(posts_, 1);
-  EXPECT_EQ(sink_.Lines(), kStoppedAfterTheLongWait);
+  EXPECT_EQ(TimedLines(sink_), kStoppedAfterTheLongWait);
   EXPECT_FALSE(player_.Playing());
 }
 
@@ -243,15 +235,14 @@ TEST_F(MacroPressWhilePlayingTest, OtherButtonStopsThePlayingMacroAndStartsNothi
   Press(0);
   player_.OnPlayRequest();
   EXPECT_EQ(posts_, 1);
-  EXPECT_EQ(sink_.Lines(), kStoppedAfterTheLongWait);
+  EXPECT_EQ(TimedLines(sink_), kStoppedAfterTheLongWait);
 
   // Once the player is idle the other button starts its own macro.
   sink_.Reset();
   Press(1);
   ASSERT_EQ(posts_, 2);
   player_.OnPlayRequest();
-  EXPECT_EQ(sink_.Lines(), (Lines{"precise begin", "key 44 20 0", "wait 3",
-                                  "trace g_iCurAction= 0,start=0,end=1\n", "precise end"}));
+  EXPECT_EQ(TimedLines(sink_), Played({"@0 key 44 20 0"}, 3, "g_iCurAction= 0,start=0,end=1\n"));
 }
 
 // A real macro thread fed by a queue of 1648 requests, and a press from the
@@ -318,8 +309,10 @@ TEST(MacroThread, PressFromTheWindowThreadStopsThePlayingMacro) {
 
   Gate waiting;
   Gate pressed;
-  sink.SetWaitHook([&](std::uint32_t ms, std::uint64_t) {
-    if (ms != 2000) return;
+  bool opened = false;  // the macro thread's alone
+  sink.SetWaitHook([&](std::uint32_t, std::uint64_t now) {
+    if (now < 25 || opened) return;
+    opened = true;
     waiting.Open();
     pressed.WaitOpen();
   });
@@ -336,7 +329,7 @@ TEST(MacroThread, PressFromTheWindowThreadStopsThePlayingMacro) {
   macroThread.join();
 
   EXPECT_EQ(posts, 1);
-  EXPECT_EQ(sink.Lines(), kStoppedAfterTheLongWait);
+  EXPECT_EQ(TimedLines(sink), kStoppedAfterTheLongWait);
   EXPECT_FALSE(player.Playing());
 }
 

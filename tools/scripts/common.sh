@@ -2,7 +2,8 @@
 # lacks, the X server and the Wine prefix the monitor runs in.
 
 REQUIRED_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev g++-mingw-w64-i686-posix
-  wine wine32:i386 xvfb xauth clang libclang-rt-dev python3 libcli11-dev nlohmann-json3-dev)
+  wine wine32:i386 xvfb xauth clang libclang-rt-dev python3 python3-matplotlib libcli11-dev
+  nlohmann-json3-dev)
 
 # Installs whatever of REQUIRED_PACKAGES is missing (as root, without
 # questions); does nothing when all are there.

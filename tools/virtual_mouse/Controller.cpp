@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr DWORD kReadTimeoutMs = 50;  // how soon the thread notices Stop
 constexpr DWORD kStopBoundMs = 2000;
 constexpr DWORD kMaxCommand = 512;
 
@@ -10,8 +9,9 @@ constexpr DWORD kMaxCommand = 512;
 
 bool Controller::Start(HMODULE module, const std::string& mailslotName, Handler handler) {
   if (thread_ != nullptr) return true;
-  mailslot_ = CreateMailslotA(mailslotName.c_str(), kMaxCommand, kReadTimeoutMs, nullptr);
+  mailslot_ = CreateMailslotA(mailslotName.c_str(), kMaxCommand, MAILSLOT_WAIT_FOREVER, nullptr);
   if (mailslot_ == INVALID_HANDLE_VALUE) return false;
+  mailslotName_ = mailslotName;
   // The thread holds its own reference to the DLL, so that unloading the
   // library while the thread still runs cannot pull the code from under it.
   char path[MAX_PATH] = {};
@@ -33,6 +33,13 @@ bool Controller::Start(HMODULE module, const std::string& mailslotName, Handler 
 void Controller::Stop() {
   if (thread_ == nullptr) return;
   InterlockedExchange(&stopRequested_, 1);
+  HANDLE wake = CreateFileA(mailslotName_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (wake != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    WriteFile(wake, "", 0, &written, nullptr);
+    CloseHandle(wake);
+  }
   WaitForSingleObject(thread_, kStopBoundMs);
   CloseHandle(thread_);
   thread_ = nullptr;
@@ -44,6 +51,7 @@ DWORD WINAPI Controller::Run(void* self) {
   while (InterlockedCompareExchange(&controller.stopRequested_, 0, 0) == 0) {
     DWORD read = 0;
     if (!ReadFile(controller.mailslot_, buffer, kMaxCommand, &read, nullptr)) continue;
+    if (InterlockedCompareExchange(&controller.stopRequested_, 0, 0) != 0) break;
     buffer[read] = '\0';
     controller.handler_(std::string(buffer, read));
   }

@@ -1,6 +1,8 @@
 // Takes commands for the virtual mouse from outside the process: a thread
 // reads the folder's mailslot (written by vmousectl.exe) and hands every
-// message to the command handler.
+// message to the command handler. It waits for messages without a time-out,
+// so that an idle mouse costs the process no CPU time; Stop wakes it with an
+// empty message.
 #pragma once
 
 #include <windows.h>
@@ -20,6 +22,7 @@ class Controller {
  private:
   static DWORD WINAPI Run(void* self);
 
+  std::string mailslotName_;
   HANDLE mailslot_ = INVALID_HANDLE_VALUE;
   HANDLE thread_ = nullptr;
   HMODULE module_ = nullptr;

@@ -1,0 +1,27 @@
+// The clock a macro plays by. Each wait ends at a deadline counted from the
+// start of the playback, the sum of the delays waited for so far, and not
+// from the end of the input call before it: the time the calls take is not
+// added to the macro. Waits sleep while more than 1.5 ms remain (a sleep may
+// last up to a millisecond more than asked) and yield the rest, so no wait
+// ends before its deadline and few end much after it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/InputSink.h"
+
+class MacroTimeline {
+ public:
+  explicit MacroTimeline(plat::InputSink& clock);
+
+  // The deadlines count from now on.
+  void Start();
+  // Moves the deadline on by `ms` and waits until it.
+  void WaitFor(std::uint32_t ms);
+
+ private:
+  void WaitUntil(std::uint64_t deadlineUs);
+
+  plat::InputSink& clock_;
+  std::uint64_t deadlineUs_ = 0;
+};

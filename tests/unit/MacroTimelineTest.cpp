@@ -1,0 +1,187 @@
+// The macro's own timeline on the recording sink's virtual clock: every
+// action at its stored time from the start of the playback, never before it,
+// whatever the input calls and sleeps cost.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "input/MacroPlayer.h"
+#include "input/MacroTimeline.h"
+#include "platform/portable/RecordingInputSink.h"
+#include "profiles/ProfileData.h"
+
+namespace {
+
+using plat::SinkCall;
+
+constexpr std::uint8_t kA = 0x04;
+constexpr std::uint8_t kPress = 1;
+constexpr std::uint8_t kRelease = 2;
+
+// Moves the sink's clock by `us` through one input event that costs that.
+void Spend(plat::RecordingInputSink& sink, std::uint32_t us) {
+  sink.SetDurations(us, 0, 100);
+  sink.KeyEvent(0, 0, 0);
+  sink.SetDurations(0, 0, 100);
+}
+
+struct WaitStep {
+  std::uint32_t spentUs;  // before the wait, by the input calls
+  std::uint32_t ms;
+  std::vector<std::uint32_t> sleeps;
+  std::uint64_t endUs;
+};
+
+struct TimelineCase {
+  const char* name;
+  std::vector<WaitStep> steps;
+};
+
+class MacroTimelineTest : public ::testing::TestWithParam<TimelineCase> {};
+
+// The sleeps leave at least 1.5 ms; yields of 100 us do the rest.
+TEST_P(MacroTimelineTest, SleepsWhileMoreThanOneAndAHalfMsRemainThenYieldsToTheDeadline) {
+  plat::RecordingInputSink sink;
+  MacroTimeline timeline(sink);
+  std::vector<std::uint32_t> sleeps;
+  sink.SetWaitHook([&](std::uint32_t ms, std::uint64_t) { sleeps.push_back(ms); });
+  timeline.Start();
+  for (const WaitStep& step : GetParam().steps) {
+    sleeps.clear();
+    Spend(sink, step.spentUs);
+    timeline.WaitFor(step.ms);
+    EXPECT_EQ(sleeps, step.sleeps) << step.ms;
+    EXPECT_EQ(sink.NowMicroseconds(), step.endUs) << step.ms;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, MacroTimelineTest,
+    ::testing::Values(TimelineCase{"TenMs", {{0, 10, {8, 1}, 10000}}},
+                      TimelineCase{"OneMsOnlyYields", {{0, 1, {}, 1000}, {0, 1, {}, 2000}}},
+                      TimelineCase{"TwoMsSleepsOnce", {{0, 2, {1}, 2000}}},
+                      // The second deadline is 20 ms from the start, not 10 ms after the calls.
+                      TimelineCase{"CallsAreNotAddedToTheNextWait",
+                                   {{0, 10, {8, 1}, 10000}, {3000, 10, {5, 1}, 20000}}},
+                      // An overdue deadline does not wait; the next one is kept.
+                      TimelineCase{"LateCallsAreMadeUpAfterwards",
+                                   {{12000, 10, {}, 12000}, {0, 10, {6, 1}, 20000}}}),
+    [](const ::testing::TestParamInfo<TimelineCase>& info) { return info.param.name; });
+
+struct CostCase {
+  const char* name;
+  std::uint32_t inputEventUs;
+  std::uint32_t oversleepUs;
+  std::uint32_t yieldUs;
+};
+
+struct MacroShape {
+  const char* name;
+  int actions;
+  std::uint16_t delayMs;
+  int passes;
+};
+
+// 40 x 10 ms, and 200 x 1 ms as 40 actions played five times.
+constexpr MacroShape kShapes[] = {{"40 x 10 ms", 40, 10, 1}, {"200 x 1 ms", 40, 1, 5}};
+
+MacroSlots PressAndReleaseSlots(const MacroShape& shape) {
+  MacroSlots slots;
+  for (int i = 0; i < shape.actions; ++i) {
+    slots.Actions[i] = {static_cast<std::uint8_t>(kA + i / 2), i % 2 == 0 ? kPress : kRelease,
+                        shape.delayMs};
+  }
+  slots.End = shape.actions;
+  slots.Passes = shape.passes;
+  return slots;
+}
+
+// Begins the playback off the whole microsecond grid, as a real clock would.
+void StartOffTheGrid(plat::RecordingInputSink& sink, const CostCase& costs) {
+  sink.SetDurations(0, 0, 37);
+  sink.YieldTimeSlice();
+  sink.SetDurations(costs.inputEventUs, costs.oversleepUs, costs.yieldUs);
+}
+
+std::uint64_t TimeOf(const std::vector<SinkCall>& calls, SinkCall::Kind kind) {
+  for (const SinkCall& call : calls) {
+    if (call.kind == kind) return call.atUs;
+  }
+  ADD_FAILURE() << "no such call";
+  return 0;
+}
+
+class MacroOnItsTimelineTest : public ::testing::TestWithParam<CostCase> {};
+
+// Exactly at the deadline when nothing costs time, and otherwise within one
+// yield after it: never before.
+TEST_P(MacroOnItsTimelineTest, EachActionComesAtTheSumOfTheDelaysBeforeIt) {
+  const CostCase& costs = GetParam();
+  for (const MacroShape& shape : kShapes) {
+    plat::RecordingInputSink sink;
+    StartOffTheGrid(sink, costs);
+    MacroPlayer player(sink);
+    const MacroSlots slots = PressAndReleaseSlots(shape);
+    player.PlayMacro(slots, 0, slots.End, slots.Passes);
+
+    const std::vector<SinkCall> calls = sink.Calls();
+    const std::uint64_t origin = TimeOf(calls, SinkCall::Kind::ResolutionRaise);
+    std::uint64_t deadline = origin;
+    int played = 0;
+    for (const SinkCall& call : calls) {
+      if (call.kind != SinkCall::Kind::Key) continue;
+      EXPECT_GE(call.atUs, deadline) << shape.name << ", action " << played;
+      EXPECT_LT(call.atUs - deadline, costs.yieldUs) << shape.name << ", action " << played;
+      if (costs.inputEventUs == 0 && costs.oversleepUs == 0) {
+        EXPECT_EQ(call.atUs, deadline) << shape.name << ", action " << played;
+      }
+      deadline += shape.delayMs * 1000u;
+      ++played;
+    }
+    EXPECT_EQ(played, shape.actions * shape.passes) << shape.name;
+    const std::uint64_t end = TimeOf(calls, SinkCall::Kind::Trace);
+    EXPECT_GE(end, deadline) << shape.name;
+    EXPECT_LT(end - deadline, costs.yieldUs) << shape.name;
+  }
+}
+
+// Each repeat at 500 + 33 k ms of the press, the next action at its delay.
+TEST_P(MacroOnItsTimelineTest, TypematicRepeatsComeAtTheirOwnTimes) {
+  const CostCase& costs = GetParam();
+  plat::RecordingInputSink sink;
+  StartOffTheGrid(sink, costs);
+  MacroPlayer player(sink);
+  MacroSlots slots;
+  slots.Actions[0] = {kA, kPress, 600};
+  slots.Actions[1] = {kA, kRelease, 5};
+  player.PlayMacro(slots, 0, 2, 1);
+
+  const std::vector<SinkCall> calls = sink.Calls();
+  const std::uint64_t origin = TimeOf(calls, SinkCall::Kind::ResolutionRaise);
+  const std::vector<std::uint64_t> dueMs = {0,   500, 533,
+                                            566, 599, 600};  // press, 4 repeats, release
+  std::vector<std::uint64_t> startsAt;  // each press, repeat pair and release as it began
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].kind != SinkCall::Kind::Key) continue;
+    const bool pairPress = i > 0 && calls[i - 1].kind == SinkCall::Kind::Key &&
+                           calls[i - 1].flags == 2 && calls[i].flags == 0;
+    if (!pairPress) startsAt.push_back(calls[i].atUs - origin);
+  }
+  ASSERT_EQ(startsAt.size(), dueMs.size());
+  for (std::size_t i = 0; i < dueMs.size(); ++i) {
+    EXPECT_GE(startsAt[i], dueMs[i] * 1000) << i;
+    EXPECT_LT(startsAt[i] - dueMs[i] * 1000, costs.yieldUs) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Costs, MacroOnItsTimelineTest,
+                         ::testing::Values(CostCase{"NothingCostsTime", 0, 0, 100},
+                                           CostCase{"SlowCallsAndLateSleeps", 130, 450, 100},
+                                           CostCase{"FineYields", 260, 300, 7}),
+                         [](const ::testing::TestParamInfo<CostCase>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
