@@ -11,7 +11,10 @@ LResult FrameWindow::Default(std::uint32_t message, WParam wParam, LParam lParam
 
 int Application::Run(WindowSystem& windows) {
   if (InitInstance() && mainWindow_ != nullptr && mainWindow_->Handle() != 0) {
-    windows.RunMessageLoop();
+    loopExitCode_ = windows.RunMessageLoop();
+    if (mainWindow_ != nullptr && mainWindow_->Handle() != 0) {
+      windows.DestroyFrame(mainWindow_->Handle());
+    }
   }
   return ExitInstance();
 }

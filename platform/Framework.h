@@ -76,14 +76,22 @@ class Application {
  public:
   virtual ~Application() = default;
   virtual bool InitInstance() = 0;
-  virtual int ExitInstance() = 0;
+  // The framework's end handling: the exit code the message loop ended with
+  // (0 when it never ran).
+  virtual int ExitInstance() { return loopExitCode_; }
 
   // InitInstance, then the message loop while there is a main window, then
-  // ExitInstance, whose result is the process's exit code.
+  // ExitInstance, whose result is the process's exit code. Whatever ended the
+  // loop (the main window's end, a WM_QUIT that another program posted, a
+  // failing loop), a main window still there is destroyed before
+  // ExitInstance runs, so its shutdown runs in full before anything is deleted.
   int Run(WindowSystem& windows);
 
  protected:
   FrameWindow* mainWindow_ = nullptr;
+
+ private:
+  int loopExitCode_ = 0;
 };
 
 }  // namespace plat

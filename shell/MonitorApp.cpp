@@ -62,5 +62,5 @@ int CMonitorApp::ExitInstance() {
     instanceMutex_ = 0;
   }
   mainWindow_ = nullptr;
-  return 0;
+  return plat::Application::ExitInstance();
 }

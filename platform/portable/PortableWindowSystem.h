@@ -81,9 +81,10 @@ class PortableWindowSystem : public WindowSystem {
   LResult DefaultProc(WindowHandle window, std::uint32_t message, WParam wParam,
                       LParam lParam) override;
   // Dispatches posted messages and due timers until PostQuit was called or
-  // the main window was destroyed and no posted message is left; returns the
-  // exit code (0 for the main window's end). While nothing is queued or due
-  // it waits for a post from another thread.
+  // the main window was destroyed and no posted message is left, or until a
+  // WM_QUIT posted to a window comes up; returns the exit code (0 for the
+  // main window's end, wParam of a posted WM_QUIT). While nothing is queued
+  // or due it waits for a post from another thread.
   int RunMessageLoop() override;
   void PostQuit(int exitCode) override;
 
@@ -114,8 +115,9 @@ class PortableWindowSystem : public WindowSystem {
 
   // --- Driving the world (not logged) ---
 
-  // Dispatches posted messages and due timers until none is left; returns
-  // how many were dispatched.
+  // Dispatches posted messages and due timers until none is left or a posted
+  // WM_QUIT comes up (QuitPosted and ExitCode then tell); returns how many
+  // were dispatched.
   int Pump();
   // Moves the clock on by ms, firing the timers that fall due on the way in
   // time order, each at its due time, with a pump after each.
@@ -183,6 +185,7 @@ class PortableWindowSystem : public WindowSystem {
 
   void Destroy(WindowHandle window);
   void Forget(WindowHandle window);  // caller holds mutex_
+  int EndLoop(const Posted& quit);   // caller holds mutex_
   bool TakePosted(Posted& message);
   bool TakeDueTimer(Posted& message);
   std::vector<Timer>::iterator EarliestTimer();
