@@ -10,6 +10,7 @@ constexpr std::uint32_t kWsExToolWindow = 0x00000080u;
 constexpr std::uint32_t kWorkerStackSize = 4096;
 }  // namespace
 
+
 const plat::MessageMapEntry<CMonitorWnd> CMonitorWnd::kMessageMap[13] = {
     {msg::kCreate, 0, &CMonitorWnd::OnCreate},
     {msg::kDestroy, 0, &CMonitorWnd::OnDestroy},
@@ -106,16 +107,12 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
   }
 
   RequestUploadStop();
-  if (process_.SettingsThread.handle != 0) {
-    platform_.threads.PostToThread(process_.SettingsThread.id, msg::kQuit, 0, 0);
-    platform_.threads.Join(process_.SettingsThread.handle);
-    platform_.threads.Close(process_.SettingsThread.handle);
-    process_.SettingsThread = {};
-  }
+  const bool settingsThreadEnded = StopSettingsThread();
 
   if (deviceConnected_) CloseDevice(driver_);
   deviceConnected_ = false;
-  driver_.Unload();
+  // A thread still inside a driver call keeps the library's code in use.
+  if (settingsThreadEnded) driver_.Unload();
 
   // A macro that is playing is asked to stop, so the process ends within one
   // of its waits instead of after the whole macro.

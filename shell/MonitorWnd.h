@@ -34,6 +34,11 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   CMonitorWnd& operator=(const CMonitorWnd&) = delete;
 
   static const plat::MessageMapEntry<CMonitorWnd> kMessageMap[13];
+  // How long shutdown waits for SettingsThread to end: longer than the
+  // longest stretch between two stop checks of an upload (one profile's
+  // button table and its 16 macros, then the next profile's table: 18 blocks
+  // of two 100 ms packets, 3.6 s), with room for slow writes.
+  static constexpr std::uint32_t kSettingsThreadStopBoundMs = 5000;
 
   // Message handlers.
   LResult OnCreate(WParam wParam, LParam lParam);
@@ -70,6 +75,10 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
 
   void ApplyPointerSettings();
 
+  // False while SettingsThread, given up at shutdown, is still inside a
+  // driver call: the window object must then stay until the process ends.
+  bool SettingsThreadEnded();
+
   const ProfileData& WorkingBlock() const { return *workingBlock_; }
   const OsdSettings& Osd() const { return osdSettings_; }
 
@@ -82,6 +91,9 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   void Removal();
   void ShowMenu();
   void RequestUploadStop();
+  bool BeginUploadRequest();
+  void EndUploadRequest();
+  bool StopSettingsThread();
   bool PostToSettingsThread(std::uintptr_t request);
   bool PostPlayRequest();
   plat::WindowHandle FindCustomizer();
@@ -122,4 +134,5 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   bool fullyCreated_ = false;
   plat::IconHandle trayIcon_ = 0;
   bool trayIconShown_ = false;
+  bool settingsThreadAbandoned_ = false;
 };

@@ -158,7 +158,7 @@ std::vector<std::string> ShutdownAfterTheCustomizer(const std::string& folder,
                                                     const ProcessIds& ids) {
   return {
       "PostThread " + ids.settingsThread + " 18 0 0",
-      "JoinThread",
+      "JoinThread " + std::to_string(CMonitorWnd::kSettingsThreadStopBoundMs),
       "Driver Close_FeatureDevice",
       "Driver Close_ReportDevice",
       "Driver Close_DevMonitor",
