@@ -10,8 +10,7 @@ constexpr std::uint32_t kWsExToolWindow = 0x00000080u;
 constexpr std::uint32_t kWorkerStackSize = 4096;
 }  // namespace
 
-
-const plat::MessageMapEntry<CMonitorWnd> CMonitorWnd::kMessageMap[13] = {
+const plat::MessageMapEntry<CMonitorWnd> CMonitorWnd::kMessageMap[15] = {
     {msg::kCreate, 0, &CMonitorWnd::OnCreate},
     {msg::kDestroy, 0, &CMonitorWnd::OnDestroy},
     {msg::kTimer, 0, &CMonitorWnd::OnTimer},
@@ -25,6 +24,8 @@ const plat::MessageMapEntry<CMonitorWnd> CMonitorWnd::kMessageMap[13] = {
     {msg::kDeviceEvent, 0, &CMonitorWnd::OnDeviceEvent},
     {msg::kCommand, msg::kCommandCustomizer, &CMonitorWnd::OnCustomizer},
     {msg::kCommand, msg::kCommandExit, &CMonitorWnd::OnExit},
+    {msg::kQueryEndSession, 0, &CMonitorWnd::OnQueryEndSession},
+    {msg::kEndSession, 0, &CMonitorWnd::OnEndSession},
 };
 
 CMonitorWnd::CMonitorWnd(plat::Platform& platform, MonitorProcess& process)
@@ -107,12 +108,7 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
   }
 
   RequestUploadStop();
-  const bool settingsThreadEnded = StopSettingsThread();
-
-  if (deviceConnected_) CloseDevice(driver_);
-  deviceConnected_ = false;
-  // A thread still inside a driver call keeps the library's code in use.
-  if (settingsThreadEnded) driver_.Unload();
+  CloseDriverLibrary(StopSettingsThread());
 
   // A macro that is playing is asked to stop, so the process ends within one
   // of its waits instead of after the whole macro.
@@ -143,6 +139,14 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
   }
   fullyCreated_ = false;
   return Default(msg::kDestroy, wParam, lParam);
+}
+
+// The device link closed in its order, then the library unloaded, unless a
+// thread is still inside one of its calls.
+void CMonitorWnd::CloseDriverLibrary(bool settingsThreadEnded) {
+  if (deviceConnected_) CloseDevice(driver_);
+  deviceConnected_ = false;
+  if (settingsThreadEnded) driver_.Unload();
 }
 
 CMonitorWnd::LResult CMonitorWnd::OnTimer(WParam id, LParam lParam) {

@@ -33,7 +33,7 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   CMonitorWnd(const CMonitorWnd&) = delete;
   CMonitorWnd& operator=(const CMonitorWnd&) = delete;
 
-  static const plat::MessageMapEntry<CMonitorWnd> kMessageMap[13];
+  static const plat::MessageMapEntry<CMonitorWnd> kMessageMap[15];
   // How long shutdown waits for SettingsThread to end: longer than the
   // longest stretch between two stop checks of an upload (one profile's
   // button table and its 16 macros, then the next profile's table: 18 blocks
@@ -54,6 +54,8 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   LResult OnDeviceEvent(WParam eventClass, LParam argument);
   LResult OnCustomizer(WParam wParam, LParam lParam);
   LResult OnExit(WParam wParam, LParam lParam);
+  LResult OnQueryEndSession(WParam wParam, LParam lParam);
+  LResult OnEndSession(WParam ending, LParam lParam);
 
   // Device events.
   void DispatchDeviceEvent(std::uint32_t code);
@@ -94,6 +96,7 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   bool BeginUploadRequest();
   void EndUploadRequest();
   bool StopSettingsThread();
+  void CloseDriverLibrary(bool settingsThreadEnded);
   bool PostToSettingsThread(std::uintptr_t request);
   bool PostPlayRequest();
   plat::WindowHandle FindCustomizer();
