@@ -1,28 +1,15 @@
 // The tray icon, shown while the mouse is connected, and its menu, opened by
 // the shell's right-click notification and driven with the keyboard.
-//
-// Whether the icon exists is asked of the shell itself: Shell_NotifyIconA
-// with NIM_MODIFY and nothing to change succeeds for an icon of that window
-// and ID, and fails when there is none.
 #include <windows.h>
-// after windows.h, which it needs
-#include <shellapi.h>
 
 #include <vector>
 
 #include "MonitorTest.h"
 #include "Notices.h"
+#include "TrayIconQuery.h"
 
 namespace e2e {
 namespace {
-
-bool TrayIconShown(HWND window) {
-  NOTIFYICONDATAA icon = {};
-  icon.cbSize = sizeof icon;
-  icon.hWnd = window;
-  icon.uID = kTrayIconId;
-  return Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
-}
 
 struct MenuSearch {
   DWORD processId;
