@@ -75,4 +75,6 @@ constexpr const char* kSharedMutex = "Quillmarch_7214_Gaming_Mouse_Normal_Mutex_
 constexpr const char* kMonitorTitle = "QMX Driver Monitor";
 constexpr const char* kCustomizerTitle = "QMX Driver Option";
 constexpr const char* kOsdTitle = "Quillmarch_Gaming_Mouse_Normal_OSD";
+// The shell's broadcast when its task bar (and tray) is created anew.
+constexpr const char* kTaskbarCreated = "TaskbarCreated";
 }  // namespace names

@@ -10,7 +10,7 @@ constexpr std::uint32_t kWsExToolWindow = 0x00000080u;
 constexpr std::uint32_t kWorkerStackSize = 4096;
 }  // namespace
 
-const plat::MessageMapEntry<CMonitorWnd> CMonitorWnd::kMessageMap[15] = {
+const plat::MessageMapEntry<CMonitorWnd> CMonitorWnd::kMessageMap[16] = {
     {msg::kCreate, 0, &CMonitorWnd::OnCreate},
     {msg::kDestroy, 0, &CMonitorWnd::OnDestroy},
     {msg::kTimer, 0, &CMonitorWnd::OnTimer},
@@ -26,6 +26,7 @@ const plat::MessageMapEntry<CMonitorWnd> CMonitorWnd::kMessageMap[15] = {
     {msg::kCommand, msg::kCommandExit, &CMonitorWnd::OnExit},
     {msg::kQueryEndSession, 0, &CMonitorWnd::OnQueryEndSession},
     {msg::kEndSession, 0, &CMonitorWnd::OnEndSession},
+    {0, 0, &CMonitorWnd::OnTaskbarCreated, names::kTaskbarCreated},
 };
 
 CMonitorWnd::CMonitorWnd(plat::Platform& platform, MonitorProcess& process)

@@ -33,7 +33,7 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   CMonitorWnd(const CMonitorWnd&) = delete;
   CMonitorWnd& operator=(const CMonitorWnd&) = delete;
 
-  static const plat::MessageMapEntry<CMonitorWnd> kMessageMap[15];
+  static const plat::MessageMapEntry<CMonitorWnd> kMessageMap[16];
   // How long shutdown waits for SettingsThread to end: longer than the
   // longest stretch between two stop checks of an upload (one profile's
   // button table and its 16 macros, then the next profile's table: 18 blocks
@@ -56,6 +56,7 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   LResult OnExit(WParam wParam, LParam lParam);
   LResult OnQueryEndSession(WParam wParam, LParam lParam);
   LResult OnEndSession(WParam ending, LParam lParam);
+  LResult OnTaskbarCreated(WParam wParam, LParam lParam);
 
   // Device events.
   void DispatchDeviceEvent(std::uint32_t code);
@@ -91,6 +92,7 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
 
   void Arrival();
   void Removal();
+  void ShowTrayRecord();
   void ShowMenu();
   void RequestUploadStop();
   bool BeginUploadRequest();
@@ -136,6 +138,7 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   bool deviceConnected_ = false;
   bool fullyCreated_ = false;
   plat::IconHandle trayIcon_ = 0;
+  plat::NotifyIconRecord trayRecord_;  // as last added
   bool trayIconShown_ = false;
   bool settingsThreadAbandoned_ = false;
 };

@@ -220,6 +220,17 @@ void PortableWindowSystem::Dispatch(const Posted& message) {
 
 // --- Messages and timers ---
 
+std::uint32_t PortableWindowSystem::RegisterMessage(const char* name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string wanted = name != nullptr ? name : "";
+  Log("RegisterMessage " + Quoted(wanted));
+  if (wanted.empty()) return 0;
+  constexpr std::uint32_t kFirstRegistered = 0xC000;
+  const auto added = registeredMessages_.emplace(
+      wanted, kFirstRegistered + static_cast<std::uint32_t>(registeredMessages_.size()));
+  return added.first->second;
+}
+
 WindowHandle PortableWindowSystem::FindByTitle(const char* title) {
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string wanted = title != nullptr ? title : "";

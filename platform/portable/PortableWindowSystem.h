@@ -16,6 +16,7 @@
 //   DestroyFrame <window>
 //   RunMessageLoop
 //   PostQuit <exitCode>
+//   RegisterMessage "<name>"
 //   FindByTitle "<title>"
 //   Post <window> <message> <wParam> <lParam>
 //   SetTimer <id> <ms>
@@ -88,6 +89,8 @@ class PortableWindowSystem : public WindowSystem {
   int RunMessageLoop() override;
   void PostQuit(int exitCode) override;
 
+  // The same number for the same name, from 0xC000 on as on Windows.
+  std::uint32_t RegisterMessage(const char* name) override;
   WindowHandle FindByTitle(const char* title) override;
   bool Post(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) override;
   bool SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t ms) override;
@@ -201,6 +204,7 @@ class PortableWindowSystem : public WindowSystem {
   std::deque<Posted> queue_;
   std::vector<Timer> timers_;
   std::map<MenuHandle, PopupMenu> menus_;
+  std::map<std::string, std::uint32_t> registeredMessages_;
   PopupMenu lastTracked_;
   std::uint32_t chooseOnTrack_ = 0;
   bool chooseArmed_ = false;

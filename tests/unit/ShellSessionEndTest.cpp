@@ -91,6 +91,11 @@ TEST_F(SessionEndTest, EndingSessionReleasesHeldKeysClosesTheDriverAndRemovesThe
                      "DestroyIcon 524289",
                  });
 
+  // A shell that restarts now does not bring the icon back.
+  world.log.Clear();
+  Send(world.windows.RegisterMessage(names::kTaskbarCreated), 0, 0);
+  EXPECT_TRUE(LinesStartingWith("NotifyIcon").empty());
+
   // The macro, let go, presses nothing more; a later close ends the rest.
   goOn_ = true;
   ASSERT_TRUE(WaitUntil([this] { return world.input.Lines().back() == "precise end"; }));
