@@ -3,6 +3,8 @@
 // write, the companions are asked to close, the single-instance mutex is
 // released so that a new monitor can start, and the exit code is the one the
 // message loop ended with.
+#include <iostream>
+
 #include "MonitorTest.h"
 
 namespace e2e {
@@ -88,6 +90,33 @@ INSTANTIATE_TEST_SUITE_P(, Shutdown, ::testing::ValuesIn(kShutdowns),
                          [](const ::testing::TestParamInfo<ShutdownCase>& info) {
                            return info.param.name;
                          });
+
+// A driver write that never returns (the virtual mouse's fault mode hang)
+// does not keep the monitor alive: WM_CLOSE still ends it, with the device
+// link closed in its order and the single instance released.
+TEST_F(MonitorTest, AHungDriverWriteDoesNotStopWmCloseFromEndingTheMonitor) {
+  folder.SetMousePresent(false);
+  ChildProcess& monitor = StartMonitor();
+  HWND window = WaitForMonitorWindow(monitor);
+  ASSERT_NE(window, nullptr);
+  const int from = static_cast<int>(folder.MouseLog().Calls().size());
+  ASSERT_EQ(Vmousectl("fault hang"), 0u);
+  ASSERT_TRUE(WaitFor([&] { return folder.MouseLog().FindLine("Inject fault hang", from) >= 0; }));
+  ASSERT_EQ(Vmousectl("arrive"), 0u);
+  ASSERT_TRUE(WaitFor([&] { return folder.MouseLog().Find("Hang") >= 0; }, 10000))
+      << folder.MouseLog().Text();
+
+  const ULONGLONG closed = GetTickCount64();
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(monitor.WaitForExit(20000)) << "the monitor still runs 20 s after WM_CLOSE";
+  std::cout << "ended " << GetTickCount64() - closed << " ms after WM_CLOSE" << std::endl;
+  EXPECT_EQ(monitor.ExitCode(), 0u);
+  EXPECT_TRUE(CallsInOrder(folder.MouseLog(), {"Hang", "Close_FeatureDevice", "Close_ReportDevice",
+                                               "Close_DevMonitor"}));
+  HANDLE instance = OpenMutexA(SYNCHRONIZE, FALSE, kInstanceMutex);
+  EXPECT_EQ(instance, nullptr) << kInstanceMutex << " still exists";
+  if (instance != nullptr) CloseHandle(instance);
+}
 
 }  // namespace
 }  // namespace e2e
