@@ -13,7 +13,7 @@ namespace {
 const Bytes kStartCommand = HexBytes("01 88 00 00 00 00 00 76");
 const Bytes kActiveProfileCommand = HexBytes("02");
 
-enum class Ending { kClose, kQuitToWindow, kQuitToThread };
+enum class Ending { kClose, kCloseSent, kQuitToWindow, kQuitToThread };
 
 struct ShutdownCase {
   const char* name;
@@ -31,6 +31,7 @@ const ShutdownCase kShutdowns[] = {
     {"QuitToTheWindowDuringTheFirstUpload", true, kStartCommand, Ending::kQuitToWindow, 7},
     {"QuitToTheThreadAfterTheFirstUpload", true, kActiveProfileCommand, Ending::kQuitToThread, 3},
     {"QuitToTheWindowWithoutTheMouse", false, {}, Ending::kQuitToWindow, 0},
+    {"CloseSentFromAnotherProcessDuringTheFirstUpload", true, kStartCommand, Ending::kCloseSent, 0},
 };
 
 // Ends the monitor as the case says; true when the process then ends within
@@ -40,6 +41,11 @@ bool EndMonitor(ChildProcess& monitor, HWND window, const ShutdownCase& c) {
     case Ending::kClose:
       PostMessageA(window, WM_CLOSE, 0, 0);
       break;
+    case Ending::kCloseSent: {
+      DWORD_PTR result = 0;
+      SendMessageTimeoutA(window, WM_CLOSE, 0, 0, SMTO_NORMAL, 10000, &result);
+      break;
+    }
     case Ending::kQuitToWindow:
       PostMessageA(window, WM_QUIT, c.exitCode, 0);
       break;
