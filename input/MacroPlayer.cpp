@@ -60,6 +60,7 @@ void MacroPlayer::StartMacro(const ProfileData& block, int button,
   }
   {
     std::lock_guard<std::mutex> guard(lock_);
+    if (released_) return;
     if (MacroPlaying == 1) {
       StopRequested = 1;
       return;
@@ -96,31 +97,58 @@ void MacroPlayer::PlayMacro(const MacroSlots& slots, int start, int end, int pas
 
   sink_.RaiseTimerResolution();
   timeline_.Start();
-  HeldStack held;
+  bool anyHeld;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    held_.clear();
+  }
   for (int pass = 0; pass < passes; ++pass) {
-    PlayPass(slots, start, end, held);
+    PlayPass(slots, start, end);
     if (StopSeen()) break;  // seen inside the pass or after it
   }
   TraceEnd(start, end);
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    anyHeld = !held_.empty();
+  }
   const int current = g_iCurAction;
-  if (StopSeen() && start < current && current < end && !held.empty()) ReleaseHeld(held, start);
+  if (StopSeen() && start < current && current < end && anyHeld) ReleaseHeld(start);
   sink_.RestoreTimerResolution();
 }
 
 void MacroPlayer::RequestStop() { StopRequested = 1; }
 
+void MacroPlayer::ReleaseAndStop() {
+  std::lock_guard<std::mutex> guard(lock_);
+  released_ = true;
+  StopRequested = 1;
+  while (!held_.empty()) {
+    ReleaseCode(held_.back());
+    held_.pop_back();
+  }
+}
+
 bool MacroPlayer::Playing() const { return MacroPlaying == 1; }
 
 bool MacroPlayer::StopSeen() const { return StopRequested != 0; }
 
-void MacroPlayer::PlayPass(const MacroSlots& slots, int start, int end, HeldStack& held) {
+void MacroPlayer::PlayPass(const MacroSlots& slots, int start, int end) {
   for (int index = start; index < end; ++index) {
     g_iCurAction = index;
     if (StopSeen()) return;
-    const MacroAction& action = slots.Actions[index];
-    BookKeepHeld(held, action.Code, action.Kind);
-    PlayAction(action);
+    PlayAction(slots.Actions[index]);
   }
+}
+
+// One input event of the macro and the book-keeping of the code it presses
+// or releases, as one step against ReleaseAndStop; false once that ran.
+template <class Input>
+bool MacroPlayer::SendInput(std::uint8_t code, std::uint8_t kind, Input input) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (released_) return false;
+  BookKeepHeld(held_, code, kind);
+  input();
+  return true;
 }
 
 void MacroPlayer::PlayAction(const MacroAction& action) {
@@ -135,16 +163,20 @@ void MacroPlayer::PlayAction(const MacroAction& action) {
 // Any other kind only waits.
 void MacroPlayer::PlayMouseAction(std::uint8_t code, std::uint8_t kind, std::uint32_t delay) {
   const MouseButtonEvents& button = MouseButton(code);
-  if (kind == kPress) sink_.MouseEvent(button.downFlags, button.data);
-  if (kind == kRelease) sink_.MouseEvent(button.upFlags, button.data);
-  timeline_.WaitFor(delay);
+  const bool sent = SendInput(code, kind, [&] {
+    if (kind == kPress) sink_.MouseEvent(button.downFlags, button.data);
+    if (kind == kRelease) sink_.MouseEvent(button.upFlags, button.data);
+  });
+  if (sent) timeline_.WaitFor(delay);
 }
 
 // Any other kind sends a press and does not wait.
 void MacroPlayer::PlayKeyAction(std::uint8_t code, std::uint8_t kind, std::uint32_t delay) {
   const std::uint8_t vk = GenericModifier(CodeToVirtualKey(code, sink_).vk);
   const auto scan = static_cast<std::uint8_t>(sink_.VkToScan(vk));
-  sink_.KeyEvent(vk, scan, kind == kRelease ? kKeyEventKeyUp : 0);
+  if (!SendInput(code, kind,
+                 [&] { sink_.KeyEvent(vk, scan, kind == kRelease ? kKeyEventKeyUp : 0); }))
+    return;
   if (kind == kRelease) timeline_.WaitFor(delay);
   if (kind == kPress) EmulateTypematic(vk, scan, delay);
 }
@@ -160,8 +192,12 @@ void MacroPlayer::EmulateTypematic(std::uint8_t vk, std::uint8_t scan, std::uint
   timeline_.WaitFor(kTypematicDelayMs);
   for (std::uint32_t remaining = delay - kTypematicDelayMs; remaining > 0;
        remaining -= std::min(remaining, kTypematicRepeatMs)) {
-    sink_.KeyEvent(vk, scan, kKeyEventKeyUp);
-    sink_.KeyEvent(vk, scan, 0);
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (released_) return;
+      sink_.KeyEvent(vk, scan, kKeyEventKeyUp);
+      sink_.KeyEvent(vk, scan, 0);
+    }
     if (StopSeen()) return;
     timeline_.WaitFor(std::min(remaining, kTypematicRepeatMs));
   }
@@ -169,15 +205,21 @@ void MacroPlayer::EmulateTypematic(std::uint8_t vk, std::uint8_t scan, std::uint
 
 // Newest first, at most one entry for each action of the pass already played,
 // 50 ms apart from the moment the stop was seen.
-void MacroPlayer::ReleaseHeld(HeldStack& held, int start) {
+void MacroPlayer::ReleaseHeld(int start) {
   timeline_.Start();
   while (g_iCurAction > start) {
-    const std::uint8_t code = held.back();
-    held.pop_back();
-    --g_iCurAction;
-    ReleaseCode(code);
+    bool more;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (held_.empty()) return;  // ReleaseAndStop took them
+      const std::uint8_t code = held_.back();
+      held_.pop_back();
+      --g_iCurAction;
+      ReleaseCode(code);
+      more = !held_.empty();
+    }
     timeline_.WaitFor(kReleaseGapMs);
-    if (held.empty()) return;
+    if (!more) return;
   }
 }
 

@@ -24,16 +24,77 @@ void CMonitorWnd::ServeMacroRequests() {
 void CMonitorWnd::ServeSettingsRequests() {
   plat::ThreadMessage message;
   while (platform_.threads.GetThreadMessage(message)) {
-    if (message.message == msg::kUploadRequest && process_.DeviceState == kDeviceConnected) {
-      CarryOutUploadRequest(message.wParam);
-    }
+    if (message.message != msg::kUploadRequest) continue;
+    if (BeginUploadRequest()) CarryOutUploadRequest(message.wParam);
+    EndUploadRequest();
   }
+}
+
+// The connection is checked and the request marked as running in one step,
+// under the lock that RequestUploadStop takes too. A stop comes either
+// before that step (a removal has then already changed DeviceState, and the
+// request is dropped) or after it (the upload then sees the stop at its next
+// check): it is never cleared after it was requested.
+bool CMonitorWnd::BeginUploadRequest() {
+  std::lock_guard<std::mutex> lock(process_.UploadFlagsLock);
+  if (process_.DeviceState != kDeviceConnected) return false;
+  process_.UploadStopRequested = 0;
+  process_.UploadRunning = 1;
+  return true;
+}
+
+void CMonitorWnd::EndUploadRequest() {
+  std::lock_guard<std::mutex> lock(process_.UploadFlagsLock);
+  process_.UploadRunning = 0;
 }
 
 // Only a request that is being carried out is shortened; the ones queued
 // behind it clear the flag when they start.
 void CMonitorWnd::RequestUploadStop() {
+  std::lock_guard<std::mutex> lock(process_.UploadFlagsLock);
   if (process_.UploadRunning == 1) process_.UploadStopRequested = 1;
+}
+
+// The running upload has been asked to stop and ends at its next check. A
+// driver call that never returns must not keep the process alive: after
+// the bound the shutdown goes on without the thread.
+bool CMonitorWnd::StopSettingsThread() {
+  return StopWorker(process_.SettingsThread, settingsThreadGivenUp_, kSettingsThreadStopBoundMs);
+}
+
+// What a playing macro holds is released at once, and it sends nothing
+// more; it may still sleep out its current wait, which shutdown does not
+// wait for beyond the bound.
+void CMonitorWnd::StopMacroThread() {
+  if (process_.MacroThread.handle == 0) return;
+  macroPlayer_.ReleaseAndStop();
+  StopWorker(process_.MacroThread, macroThreadGivenUp_, kMacroThreadStopBoundMs);
+}
+
+// Ends a worker by WM_QUIT after the requests queued before it, waiting at
+// most boundMs. A thread given up on keeps its handle, so that
+// WorkerThreadsEnded can still tell when it has ended.
+bool CMonitorWnd::StopWorker(plat::ThreadInfo& thread, bool& givenUp, std::uint32_t boundMs) {
+  if (thread.handle == 0) return true;
+  if (givenUp) return false;
+  platform_.threads.PostToThread(thread.id, msg::kQuit, 0, 0);
+  if (!platform_.threads.JoinFor(thread.handle, boundMs)) {
+    givenUp = true;
+    return false;
+  }
+  platform_.threads.Close(thread.handle);
+  thread = {};
+  return true;
+}
+
+bool CMonitorWnd::WorkerThreadsEnded() {
+  for (plat::ThreadInfo* thread : {&process_.SettingsThread, &process_.MacroThread}) {
+    if (thread->handle == 0) continue;
+    if (!platform_.threads.JoinFor(thread->handle, 0)) return false;
+    platform_.threads.Close(thread->handle);
+    *thread = {};
+  }
+  return true;
 }
 
 // The window thread may change or replace the block at any time; each request
@@ -45,8 +106,6 @@ void CMonitorWnd::SnapshotWorkingBlock() {
 }
 
 void CMonitorWnd::CarryOutUploadRequest(std::uintptr_t request) {
-  process_.UploadRunning = 1;
-  process_.UploadStopRequested = 0;
   switch (request) {
     case msg::kUploadChanged:
       SnapshotWorkingBlock();
@@ -66,5 +125,4 @@ void CMonitorWnd::CarryOutUploadRequest(std::uintptr_t request) {
     default:
       break;
   }
-  process_.UploadRunning = 0;
 }

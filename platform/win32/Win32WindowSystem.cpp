@@ -49,6 +49,7 @@ class Win32WindowSystem final : public WindowSystem {
     MSG msg{};
     BOOL got;
     while ((got = ::GetMessageA(&msg, nullptr, 0, 0)) > 0) {
+      if (OnlyFromTheSystem(msg.message, msg.lParam)) continue;  // posted by some program
       ::TranslateMessage(&msg);
       ::DispatchMessageA(&msg);
     }
@@ -56,6 +57,10 @@ class Win32WindowSystem final : public WindowSystem {
   }
 
   void PostQuit(int exitCode) override { ::PostQuitMessage(exitCode); }
+
+  std::uint32_t RegisterMessage(const char* name) override {
+    return ::RegisterWindowMessageA(name);
+  }
 
   WindowHandle FindByTitle(const char* title) override {
     return Opaque(::FindWindowA(nullptr, title));
@@ -128,7 +133,23 @@ class Win32WindowSystem final : public WindowSystem {
  private:
   // Every message of a frame window, from WM_NCCREATE to WM_NCDESTROY.
   LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) Adopt(hwnd, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
+    // Sent by another thread: not the system's own creation or destruction,
+    // unless it comes from the default handling of a WM_CLOSE that another
+    // thread sent, which destroys the window within that message.
+    if (OnlyFromTheSystem(message, lParam) && ::InSendMessage() && closing_ == 0) return 0;
+    if (message == WM_CLOSE) {
+      ++closing_;
+      const LRESULT result = RouteToObject(hwnd, message, wParam, lParam);
+      --closing_;
+      return result;
+    }
+    return RouteToObject(hwnd, message, wParam, lParam);
+  }
+
+  LRESULT RouteToObject(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE && ObjectOf(hwnd) == nullptr) {
+      Adopt(hwnd, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
+    }
     FrameWindow* window = ObjectOf(hwnd);
     // A few messages (WM_GETMINMAXINFO) come before WM_NCCREATE names the object.
     if (window == nullptr) return ::DefWindowProcA(hwnd, message, wParam, lParam);
@@ -187,6 +208,8 @@ class Win32WindowSystem final : public WindowSystem {
   bool mainWindowChosen_ = false;
   // The window whose WM_CREATE answered -1, until it has had its WM_DESTROY.
   HWND refusedWindow_ = nullptr;
+  // WM_CLOSE messages being handled (nested when one leads to another).
+  int closing_ = 0;
 };
 
 }  // namespace

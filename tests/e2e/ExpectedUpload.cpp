@@ -321,7 +321,8 @@ std::size_t WriteCount(const std::vector<ExpectedCommand>& stream) {
                << " writes from the upload's start)";
       }
       const DriverCall& call = writes[at];
-      if (call.name != parts[part].first || call.data != *parts[part].second || call.refused) {
+      if (call.name != parts[part].first || call.data != *parts[part].second || call.refused ||
+          call.failed) {
         return ::testing::AssertionFailure() << where.str() << "\n  got      " << call.line;
       }
     }

@@ -7,7 +7,7 @@
 #include "MonitorTest.h"
 #include "PackageFolder.h"
 #include "SharedSection.h"
-#include "TrayIcon.h"
+#include "TrayIconQuery.h"
 
 namespace e2e {
 namespace {

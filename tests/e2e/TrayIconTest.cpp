@@ -6,7 +6,7 @@
 
 #include "MonitorTest.h"
 #include "Notices.h"
-#include "TrayIcon.h"
+#include "TrayIconQuery.h"
 
 namespace e2e {
 namespace {
@@ -70,16 +70,26 @@ const TrayCase kTrays[] = {{"MousePresentAtStart", true}, {"MouseAbsentAtStart",
 
 void PrintTo(const TrayCase& c, std::ostream* out) { *out << c.name; }
 
-class TrayIcon : public MonitorTest, public ::testing::WithParamInterface<TrayCase> {};
+class TrayIcon : public MonitorTest, public ::testing::WithParamInterface<TrayCase> {
+ protected:
+  // Starts the monitor with or without the mouse; its window once start-up
+  // has written "Device", which comes after the icon would have been added.
+  HWND Launch(bool present) {
+    folder.SetMousePresent(present);
+    monitor_ = &StartMonitor();
+    HWND window = WaitForMonitorWindow(*monitor_);
+    EXPECT_NE(window, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return folder.ConfigInt("Setting", "Device", -1) == int{present}; }));
+    return window;
+  }
+
+  ChildProcess* monitor_ = nullptr;
+};
 
 TEST_P(TrayIcon, IsShownExactlyWhileTheMouseIsConnected) {
   const bool present = GetParam().mousePresentAtStart;
-  folder.SetMousePresent(present);
-  ChildProcess& monitor = StartMonitor();
-  HWND window = WaitForMonitorWindow(monitor);
+  HWND window = Launch(present);
   ASSERT_NE(window, nullptr);
-  // Device is written after the icon would have been added.
-  ASSERT_TRUE(WaitFor([&] { return folder.ConfigInt("Setting", "Device", -1) == int{present}; }));
   EXPECT_EQ(TrayIconShown(window), present);
   if (!present) {
     ASSERT_EQ(Vmousectl("arrive"), 0u);
@@ -91,7 +101,7 @@ TEST_P(TrayIcon, IsShownExactlyWhileTheMouseIsConnected) {
   ASSERT_EQ(Vmousectl("arrive"), 0u);
   EXPECT_TRUE(WaitFor([&] { return TrayIconShown(window); })) << "no icon after a new arrival";
 
-  ASSERT_TRUE(CloseMonitor(monitor));
+  ASSERT_TRUE(CloseMonitor(*monitor_));
   // Wine also drops the icons of a window that is destroyed: this shows the
   // user's view at shutdown, not that the monitor removed the icon itself.
   EXPECT_FALSE(TrayIconShown(window));
@@ -101,6 +111,30 @@ INSTANTIATE_TEST_SUITE_P(, TrayIcon, ::testing::ValuesIn(kTrays),
                          [](const ::testing::TestParamInfo<TrayCase>& info) {
                            return info.param.name;
                          });
+
+// The shell's broadcast after it restarted, sent as the shell posts it but
+// waited for; true once the monitor has handled it.
+bool TellTheShellRestarted(HWND window) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(window, RegisterWindowMessageA("TaskbarCreated"), 0, 0, SMTO_NORMAL,
+                             kBoundMs, &result) != 0;
+}
+
+TEST_P(TrayIcon, ComesBackWhenTheShellRestartsIfTheMouseIsConnected) {
+  const bool present = GetParam().mousePresentAtStart;
+  HWND window = Launch(present);
+  ASSERT_NE(window, nullptr);
+  ForgetTrayIcon(window);
+  ASSERT_FALSE(TrayIconShown(window));
+  ASSERT_TRUE(TellTheShellRestarted(window));
+  EXPECT_EQ(TrayIconShown(window), present);
+
+  ASSERT_EQ(Vmousectl(present ? "remove" : "arrive"), 0u);
+  ASSERT_TRUE(WaitFor([&] { return TrayIconShown(window) != present; }));
+  ForgetTrayIcon(window);
+  ASSERT_TRUE(TellTheShellRestarted(window));
+  EXPECT_EQ(TrayIconShown(window), !present);
+}
 
 enum class MenuOutcome { kNothing, kCustomizerOpened, kMonitorEnded };
 

@@ -53,6 +53,8 @@ VirtualMouseLog VirtualMouseLog::Parse(const std::string& text) {
     while (words >> word) {
       if (call.arguments.empty() && word == "refused") {
         call.refused = true;
+      } else if (call.arguments.empty() && word == "failed") {
+        call.failed = true;
       } else {
         call.arguments.push_back(word);
       }
@@ -84,6 +86,19 @@ int VirtualMouseLog::FindWrite(const std::string& name, const Bytes& prefix, int
     }
   }
   return -1;
+}
+
+int VirtualMouseLog::FindLine(const std::string& text, int from) const {
+  for (int i = from; i < static_cast<int>(calls_.size()); ++i) {
+    if (calls_[i].line.find(text) != std::string::npos) return i;
+  }
+  return -1;
+}
+
+std::size_t VirtualMouseLog::WritesBefore(int call) const {
+  const int end = std::min(call, static_cast<int>(calls_.size()));
+  return static_cast<std::size_t>(std::count_if(calls_.begin(), calls_.begin() + std::max(end, 0),
+                                                [](const DriverCall& c) { return c.IsWrite(); }));
 }
 
 int VirtualMouseLog::LastWrite() const {

@@ -1,7 +1,8 @@
 // vmouse.log as the virtual mouse writes it: one driver call per line,
-//   <ms> <call> [refused] <arguments...>
+//   <ms> <call> [refused|failed] <arguments...>
 // for instance "12345 SetFeature 8 01 88 00 00 00 00 00 76",
-// "12350 Open_ReportDevice 1" or "12400 Inject event 0x4000 0x0003".
+// "12350 Open_ReportDevice 1", "12400 Inject event 0x4000 0x0003" or
+// "12500 Hang WriteUSB 64 ..." (a write that has begun and hangs).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ std::string LoggedHandle(const void* handle);
 struct DriverCall {
   unsigned long ms = 0;
   std::string name;
-  bool refused = false;
+  bool refused = false;                // the mouse was unplugged or the device closed
+  bool failed = false;                 // the fail mode made a write the mouse would take fail
   std::vector<std::string> arguments;  // the words after the name
   Bytes data;                          // SetFeature and WriteUSB: the bytes sent
   std::string line;
@@ -41,6 +43,12 @@ class VirtualMouseLog {
   // Index of the first write of this kind ("SetFeature", "WriteUSB") whose
   // data begins with prefix, or -1.
   int FindWrite(const std::string& name, const Bytes& prefix, int from = 0) const;
+  // Index of the first call at or after from whose line holds text
+  // ("Inject remove"), or -1.
+  int FindLine(const std::string& text, int from = 0) const;
+  // How many SetFeature and WriteUSB come before call index `call`: the index
+  // among Writes() of the first write at or after it.
+  std::size_t WritesBefore(int call) const;
   // Index of the last SetFeature or WriteUSB, or -1.
   int LastWrite() const;
   std::vector<DriverCall> Writes() const;

@@ -39,7 +39,7 @@ Lines FromTrace(const Lines& lines) {
 }
 
 void FillRecord(MacroKeyInfo& record, std::int32_t repeatCount,
-                std::initializer_list<MacroAction> actions) {
+                const std::vector<MacroAction>& actions) {
   record.FunctionType = 16;
   record.RepeatCount = repeatCount;
   record.ActionCount = static_cast<std::uint16_t>(actions.size());
@@ -243,6 +243,58 @@ TEST_F(MacroPressWhilePlayingTest, OtherButtonStopsThePlayingMacroAndStartsNothi
   ASSERT_EQ(posts_, 2);
   player_.OnPlayRequest();
   EXPECT_EQ(TimedLines(sink_), Played({"@0 key 44 20 0"}, 3, "g_iCurAction= 0,start=0,end=1\n"));
+}
+
+// The end of the session releases what the macro holds at once, from the
+// window thread, in the middle of a wait; the macro presses nothing after it
+// (C is never pressed, the typematic repeat of a held key stops) and no
+// macro starts again.
+TEST_F(MacroPressWhilePlayingTest, ReleaseAndStopReleasesEverythingHeldAtOnceAndForGood) {
+  struct Case {
+    const char* name;
+    std::vector<MacroAction> actions;
+    std::uint64_t releaseAtMs;  // in the first wait that reaches this time
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"in a mouse wait",
+       {{kA, kPress, 10},
+        {kB, kPress, 10},
+        {kB, kRelease, 10},
+        {kLeftButton, kPress, 2000},
+        {kC, kPress, 10}},
+       100,
+       {"@0 resolution raise", "@0 key 41 1E 0", "@10 key 42 30 0", "@20 key 42 30 2",
+        "@30 mouse 2 0", "@2028 mouse 4 0", "@2028 key 41 1E 2",
+        "@2030 trace g_iCurAction= 4,start=0,end=5\n", "@2030 resolution restore"}},
+      {"in the typematic repeat",
+       {{kA, kPress, 600}, {kC, kPress, 10}},
+       510,
+       {"@0 resolution raise", "@0 key 41 1E 0", "@500 key 41 1E 2", "@500 key 41 1E 0",
+        "@531 key 41 1E 2", "@533 trace g_iCurAction= 1,start=0,end=2\n",
+        "@533 resolution restore"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MacroPlayer player(sink_);
+    sink_.Reset();
+    FillRecord(Record(2), 1, c.actions);
+    bool released = false;
+    sink_.SetWaitHook([&](std::uint32_t, std::uint64_t now) {
+      if (now < c.releaseAtMs || released) return;
+      released = true;
+      player.ReleaseAndStop();
+    });
+    player.StartMacro(*block_, 2, [] { return true; });
+    player.OnPlayRequest();
+    EXPECT_EQ(TimedLines(sink_), c.expected);
+    EXPECT_FALSE(player.Playing());
+
+    sink_.Reset();
+    int posts = 0;
+    player.StartMacro(*block_, 2, [&posts] { return ++posts > 0; });
+    EXPECT_EQ(posts, 0);
+  }
 }
 
 // A real macro thread fed by a queue of 1648 requests, and a press from the

@@ -1,5 +1,6 @@
 // vmouse.log: one line per driver call, "<ms> <text>", written through at
-// once so that a test reading the file sees every call that has returned.
+// once so that a test reading the file sees every call that has returned;
+// a write that hangs also gets a line when it begins ("Hang SetFeature ...").
 #pragma once
 
 #include <windows.h>

@@ -8,6 +8,7 @@
 #include "Controller.h"
 #include "DriverLog.h"
 #include "MailslotName.h"
+#include "WriteFaults.h"
 
 namespace vmouse {
 namespace {
@@ -27,6 +28,7 @@ CRITICAL_SECTION g_lock;
 State g_state;
 DriverLog g_log;
 Controller g_controller;
+WriteFaults g_faults;
 
 class Locked {
  public:
@@ -56,12 +58,29 @@ int Close(bool& isOpen, const char* name) {
   return 1;
 }
 
+// A slow or hung write waits outside the lock, so that the controller can
+// still unplug the mouse or clear the mode, and the monitor can close the
+// devices, while the write is under way.
+void WaitOutFault(const char* name, const unsigned char* buffer, int length) {
+  const WriteFaults::Setting fault = g_faults.Current();
+  if (fault.mode == WriteFaults::Mode::Delay) {
+    Sleep(fault.delayMs);
+  } else if (fault.mode == WriteFaults::Mode::Hang) {
+    g_log.Write(std::string("Hang ") + name + " " + DriverLog::Bytes(buffer, length));
+    g_faults.WaitUntilReleased();
+  }
+}
+
+// A write the mouse would refuse is logged as refused whatever the mode; one
+// it would take fails in the fail mode.
 int Write(const bool& isOpen, const char* name, const unsigned char* buffer, int length) {
+  WaitOutFault(name, buffer, length);
   Locked locked;
-  const bool accepted = isOpen && g_state.present && buffer != nullptr && length > 0;
-  g_log.Write(std::string(name) + (accepted ? " " : " refused ") +
-              DriverLog::Bytes(buffer, length));
-  return accepted ? 1 : 0;
+  const bool takeable = isOpen && g_state.present && buffer != nullptr && length > 0;
+  const bool failed = takeable && g_faults.Current().mode == WriteFaults::Mode::Fail;
+  const char* outcome = !takeable ? " refused " : failed ? " failed " : " ";
+  g_log.Write(std::string(name) + outcome + DriverLog::Bytes(buffer, length));
+  return takeable && !failed ? 1 : 0;
 }
 
 void PostToMonitor(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -155,6 +174,14 @@ void HandleCommand(const std::string& command) {
     g_state.present = false;
     g_log.Write("Inject remove");
     PostToMonitor(g_state.arrivalMessage, 0, 0);
+  } else if (verb == "fault") {
+    std::string mode;
+    std::getline(words, mode);
+    if (g_faults.Set(mode)) {
+      g_log.Write("Inject fault " + WriteFaults::Describe(g_faults.Current()));
+    } else {
+      g_log.Write("Inject unknown " + command);
+    }
   } else {
     g_log.Write("Inject unknown " + command);
   }

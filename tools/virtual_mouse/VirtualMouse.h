@@ -1,7 +1,9 @@
 // The mouse that hiddriver.dll pretends to drive. It is plugged in at load
 // time when the file "vmouse_present" lies beside the DLL; the controller
 // plugs and unplugs it later. Writes succeed only while the mouse is plugged
-// in and the device they go through is open; all others are refused.
+// in and the device they go through is open; all others are refused. A fault
+// mode makes the writes that would succeed fail, or makes every write slow or
+// hang.
 #pragma once
 
 #include <windows.h>
@@ -25,7 +27,8 @@ int WriteReport(const unsigned char* buffer, int length);
 int GetFeature(int length);
 int ReadReport(int length);
 
-// One controller command: "event <class> <argument>", "arrive" or "remove".
+// One controller command: "event <class> <argument>", "arrive", "remove" or
+// "fault none|fail|delay <ms>|hang" (the writes' fault mode, WriteFaults.h).
 void HandleCommand(const std::string& command);
 
 }  // namespace vmouse

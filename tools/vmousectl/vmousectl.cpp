@@ -3,6 +3,10 @@
 //   vmousectl event 0x4000 3     device event: class, argument
 //   vmousectl arrive             the mouse is plugged in
 //   vmousectl remove             the mouse is unplugged
+//   vmousectl fault fail         every write the mouse would take fails (0)
+//   vmousectl fault delay 200    every write takes 200 ms longer
+//   vmousectl fault hang         every write waits until the mode changes
+//   vmousectl fault none         writes behave again
 // Exit code 0 when the command was delivered, 2 when no monitor has the
 // virtual mouse open in this folder, 1 for a wrong command line.
 #include <windows.h>
@@ -15,7 +19,9 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: vmousectl event <class> <argument> | arrive | remove\n");
+    std::fprintf(stderr,
+                 "usage: vmousectl event <class> <argument> | arrive | remove |\n"
+                 "                 fault none|fail|delay <ms>|hang\n");
     return 1;
   }
   std::string command = argv[1];

@@ -1,0 +1,38 @@
+// The fault modes of the virtual mouse's writes (SetFeature and WriteUSB),
+// set from vmousectl.exe: a driver that fails every write, one that is slow,
+// and one whose write never returns until the mode is cleared.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class WriteFaults {
+ public:
+  enum class Mode { None, Fail, Delay, Hang };
+  struct Setting {
+    Mode mode = Mode::None;
+    DWORD delayMs = 0;
+  };
+
+  WriteFaults();
+  ~WriteFaults();
+  WriteFaults(const WriteFaults&) = delete;
+  WriteFaults& operator=(const WriteFaults&) = delete;
+
+  // "none", "fail", "delay <ms>" or "hang"; false (and no change) for
+  // anything else.
+  bool Set(const std::string& command);
+  Setting Current();
+  // Waits until the mode is no longer Hang. The library stays loaded from
+  // then on, even if the monitor frees it while the write waits.
+  void WaitUntilReleased();
+
+  // The mode as the log names it: "none", "fail", "delay 200", "hang".
+  static std::string Describe(const Setting& setting);
+
+ private:
+  CRITICAL_SECTION lock_;
+  Setting setting_;
+  HANDLE released_;  // manual reset; not signalled while the mode is Hang
+};
