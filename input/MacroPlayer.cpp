@@ -60,6 +60,7 @@ void MacroPlayer::StartMacro(const ProfileData& block, int button,
   }
   {
     std::lock_guard<std::mutex> guard(lock_);
+    if (released_) return;
     if (MacroPlaying == 1) {
       StopRequested = 1;
       return;
@@ -95,31 +96,58 @@ void MacroPlayer::PlayMacro(const MacroSlots& slots, int start, int end, int pas
   if (end <= start) return;
 
   sink_.BeginPreciseWaits();
-  HeldStack held;
+  bool anyHeld;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    held_.clear();
+  }
   for (int pass = 0; pass < passes; ++pass) {
-    PlayPass(slots, start, end, held);
+    PlayPass(slots, start, end);
     if (StopSeen()) break;  // seen inside the pass or after it
   }
   TraceEnd(start, end);
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    anyHeld = !held_.empty();
+  }
   const int current = g_iCurAction;
-  if (StopSeen() && start < current && current < end && !held.empty()) ReleaseHeld(held, start);
+  if (StopSeen() && start < current && current < end && anyHeld) ReleaseHeld(start);
   sink_.EndPreciseWaits();
 }
 
 void MacroPlayer::RequestStop() { StopRequested = 1; }
 
+void MacroPlayer::ReleaseAndStop() {
+  std::lock_guard<std::mutex> guard(lock_);
+  released_ = true;
+  StopRequested = 1;
+  while (!held_.empty()) {
+    ReleaseCode(held_.back());
+    held_.pop_back();
+  }
+}
+
 bool MacroPlayer::Playing() const { return MacroPlaying == 1; }
 
 bool MacroPlayer::StopSeen() const { return StopRequested != 0; }
 
-void MacroPlayer::PlayPass(const MacroSlots& slots, int start, int end, HeldStack& held) {
+void MacroPlayer::PlayPass(const MacroSlots& slots, int start, int end) {
   for (int index = start; index < end; ++index) {
     g_iCurAction = index;
     if (StopSeen()) return;
-    const MacroAction& action = slots.Actions[index];
-    BookKeepHeld(held, action.Code, action.Kind);
-    PlayAction(action);
+    PlayAction(slots.Actions[index]);
   }
+}
+
+// One input event of the macro and the book-keeping of the code it presses
+// or releases, as one step against ReleaseAndStop; false once that ran.
+template <class Input>
+bool MacroPlayer::SendInput(std::uint8_t code, std::uint8_t kind, Input input) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (released_) return false;
+  BookKeepHeld(held_, code, kind);
+  input();
+  return true;
 }
 
 void MacroPlayer::PlayAction(const MacroAction& action) {
@@ -134,16 +162,20 @@ void MacroPlayer::PlayAction(const MacroAction& action) {
 // Any other kind only waits.
 void MacroPlayer::PlayMouseAction(std::uint8_t code, std::uint8_t kind, std::uint32_t delay) {
   const MouseButtonEvents& button = MouseButton(code);
-  if (kind == kPress) sink_.MouseEvent(button.downFlags, button.data);
-  if (kind == kRelease) sink_.MouseEvent(button.upFlags, button.data);
-  sink_.Wait(delay);
+  const bool sent = SendInput(code, kind, [&] {
+    if (kind == kPress) sink_.MouseEvent(button.downFlags, button.data);
+    if (kind == kRelease) sink_.MouseEvent(button.upFlags, button.data);
+  });
+  if (sent) sink_.Wait(delay);
 }
 
 // Any other kind sends a press and does not wait.
 void MacroPlayer::PlayKeyAction(std::uint8_t code, std::uint8_t kind, std::uint32_t delay) {
   const std::uint8_t vk = GenericModifier(CodeToVirtualKey(code, sink_).vk);
   const auto scan = static_cast<std::uint8_t>(sink_.VkToScan(vk));
-  sink_.KeyEvent(vk, scan, kind == kRelease ? kKeyEventKeyUp : 0);
+  if (!SendInput(code, kind,
+                 [&] { sink_.KeyEvent(vk, scan, kind == kRelease ? kKeyEventKeyUp : 0); }))
+    return;
   if (kind == kRelease) sink_.Wait(delay);
   if (kind == kPress) EmulateTypematic(vk, scan, delay);
 }
@@ -158,22 +190,32 @@ void MacroPlayer::EmulateTypematic(std::uint8_t vk, std::uint8_t scan, std::uint
   sink_.Wait(kTypematicDelayMs);
   for (int remaining = static_cast<int>(delay - kTypematicDelayMs); remaining > 0;
        remaining -= static_cast<int>(kTypematicRepeatMs)) {
-    sink_.KeyEvent(vk, scan, kKeyEventKeyUp);
-    sink_.KeyEvent(vk, scan, 0);
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (released_) return;
+      sink_.KeyEvent(vk, scan, kKeyEventKeyUp);
+      sink_.KeyEvent(vk, scan, 0);
+    }
     if (StopSeen()) return;
     sink_.Wait(kTypematicRepeatMs);
   }
 }
 
 // Newest first, at most one entry for each action of the pass already played.
-void MacroPlayer::ReleaseHeld(HeldStack& held, int start) {
+void MacroPlayer::ReleaseHeld(int start) {
   while (g_iCurAction > start) {
-    const std::uint8_t code = held.back();
-    held.pop_back();
-    --g_iCurAction;
-    ReleaseCode(code);
+    bool more;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (held_.empty()) return;  // ReleaseAndStop took them
+      const std::uint8_t code = held_.back();
+      held_.pop_back();
+      --g_iCurAction;
+      ReleaseCode(code);
+      more = !held_.empty();
+    }
     sink_.Wait(kReleaseGapMs);
-    if (held.empty()) return;
+    if (!more) return;
   }
 }
 

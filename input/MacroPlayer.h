@@ -40,18 +40,26 @@ class MacroPlayer {
   // the macro thread is joined).
   void RequestStop();
 
+  // Window thread, when the session ends and the process may be ended at
+  // any moment: stops the macro for good and releases at once, newest first,
+  // every key and button it holds down. The macro thread sends no input
+  // after this, and no macro starts again.
+  void ReleaseAndStop();
+
   bool Playing() const;
 
  private:
   using HeldStack = std::vector<std::uint8_t>;
 
   bool StopSeen() const;
-  void PlayPass(const MacroSlots& slots, int start, int end, HeldStack& held);
+  void PlayPass(const MacroSlots& slots, int start, int end);
   void PlayAction(const MacroAction& action);
   void PlayMouseAction(std::uint8_t code, std::uint8_t kind, std::uint32_t delay);
   void PlayKeyAction(std::uint8_t code, std::uint8_t kind, std::uint32_t delay);
   void EmulateTypematic(std::uint8_t vk, std::uint8_t scan, std::uint32_t delay);
-  void ReleaseHeld(HeldStack& held, int start);
+  template <class Input>
+  bool SendInput(std::uint8_t code, std::uint8_t kind, Input input);
+  void ReleaseHeld(int start);
   void ReleaseCode(std::uint8_t code);
   void TraceEnd(int start, int end);
 
@@ -60,8 +68,14 @@ class MacroPlayer {
   // Shared between the window thread and the macro thread. The lock covers
   // the test of MacroPlaying, the copy into slots_ and the macro thread's
   // setting of MacroPlaying, so the slots never change while being read.
+  //
+  // The lock also covers each input event of the macro thread with the
+  // book-keeping of held_, so that ReleaseAndStop on the window thread sees
+  // every key pressed so far and nothing is pressed after it.
   std::mutex lock_;
   MacroSlots slots_;
+  HeldStack held_;         // pressed and not released, most recent last; one playback
+  bool released_ = false;  // ReleaseAndStop ran
   std::atomic<std::int32_t> g_iCurAction{0};
   std::atomic<std::int32_t> StopRequested{0};
   std::atomic<std::int32_t> MacroPlaying{0};

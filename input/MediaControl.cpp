@@ -66,12 +66,13 @@ constexpr WParam kWinampStop = 40047;
 constexpr WParam kWinampNext = 40048;
 
 // A string value below HKEY_LOCAL_MACHINE (null name: the default value);
-// empty when the key or value cannot be read.
+// empty when the key or value cannot be read. The look-up only reads: a
+// missing key is not created.
 std::string ReadMachineString(plat::Registry& registry, const char* keyPath,
                               const char* valueName) {
   char buffer[kPathSize] = {};
   RegistryKey key(registry);
-  key.Open(keyPath, kKeyRead);
+  key.OpenExisting(keyPath, kKeyRead);
   key.ReadString(valueName, buffer, sizeof buffer);
   return std::string(buffer, strnlen(buffer, sizeof buffer));
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/Handles.h"
 
@@ -34,6 +35,9 @@ class FrameWindow {
  protected:
   // The framework's default handling of a message.
   LResult Default(std::uint32_t message, WParam wParam, LParam lParam);
+  // The number of a message registered by name (RegisterWindowMessageA); 0
+  // when there is none.
+  std::uint32_t RegisteredMessage(const char* name);
 
  private:
   WindowSystem* system_ = nullptr;
@@ -41,27 +45,49 @@ class FrameWindow {
 };
 
 // One row of a message map: a message number (and, for WM_COMMAND, the
-// command ID in the low word of wParam) and the member that handles it.
+// command ID in the low word of wParam) and the member that handles it. A row
+// with a registered name stands for the message registered by that name
+// (RegisterWindowMessageA), whose number is known only at run time; its
+// message number is not used.
 template <class T>
 struct MessageMapEntry {
   std::uint32_t message;
   std::uint32_t commandId;
   LResult (T::*handler)(WParam, LParam);
+  const char* registeredName = nullptr;
 };
 
 // A window whose WindowProc looks the message up in T::kMessageMap and falls
-// back to the default handling when no row matches.
+// back to the default handling when no row matches. The numbers of the
+// registered messages are taken once, with the window's first message.
 template <class T>
 class MappedWindow : public FrameWindow {
  public:
   LResult WindowProc(std::uint32_t message, WParam wParam, LParam lParam) override {
+    if (!registeredResolved_) ResolveRegistered();
+    std::size_t row = 0;
     for (const MessageMapEntry<T>& entry : T::kMessageMap) {
-      if (entry.message != message) continue;
+      const std::uint32_t number =
+          entry.registeredName != nullptr ? registered_[row] : entry.message;
+      ++row;
+      if (number != message || (entry.registeredName != nullptr && number == 0)) continue;
       if (message == kMessageCommand && entry.commandId != (wParam & 0xFFFFu)) continue;
       return (static_cast<T*>(this)->*entry.handler)(wParam, lParam);
     }
     return Default(message, wParam, lParam);
   }
+
+ private:
+  void ResolveRegistered() {
+    registeredResolved_ = true;
+    for (const MessageMapEntry<T>& entry : T::kMessageMap) {
+      registered_.push_back(
+          entry.registeredName != nullptr ? RegisteredMessage(entry.registeredName) : 0);
+    }
+  }
+
+  bool registeredResolved_ = false;
+  std::vector<std::uint32_t> registered_;  // by row of the map
 };
 
 // The data of a WM_COPYDATA message, laid out as the system's COPYDATASTRUCT.
@@ -76,14 +102,22 @@ class Application {
  public:
   virtual ~Application() = default;
   virtual bool InitInstance() = 0;
-  virtual int ExitInstance() = 0;
+  // The framework's end handling: the exit code the message loop ended with
+  // (0 when it never ran).
+  virtual int ExitInstance() { return loopExitCode_; }
 
   // InitInstance, then the message loop while there is a main window, then
-  // ExitInstance, whose result is the process's exit code.
+  // ExitInstance, whose result is the process's exit code. Whatever ended the
+  // loop (the main window's end, a WM_QUIT that another program posted, a
+  // failing loop), a main window still there is destroyed before
+  // ExitInstance runs, so its shutdown runs in full before anything is deleted.
   int Run(WindowSystem& windows);
 
  protected:
   FrameWindow* mainWindow_ = nullptr;
+
+ private:
+  int loopExitCode_ = 0;
 };
 
 }  // namespace plat

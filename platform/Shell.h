@@ -19,6 +19,10 @@ struct NotifyIconRecord {
   char tip[128] = {};
 };
 
+// What Shell_NotifyIconA reports: done, failed, or failed because the shell
+// did not answer in time (ERROR_TIMEOUT: it is busy, and a later try may do).
+enum class NotifyResult { kDone, kFailed, kTimedOut };
+
 class Shell {
  public:
   virtual ~Shell() = default;
@@ -26,7 +30,7 @@ class Shell {
   // ShellExecuteA(NULL, "open", path, NULL, NULL, SW_SHOW); true on success.
   virtual bool Open(const char* path) = 0;
   // Shell_NotifyIconA(operation, record) with cbSize 488.
-  virtual bool NotifyIcon(std::uint32_t operation, const NotifyIconRecord& record) = 0;
+  virtual NotifyResult NotifyIcon(std::uint32_t operation, const NotifyIconRecord& record) = 0;
   // SHGetFileInfoA(path, FILE_ATTRIBUTE_NORMAL, ..., SHGFI_ICON | SHGFI_SMALLICON).
   virtual IconHandle SmallFileIcon(const char* path) = 0;
   virtual void DestroyIcon(IconHandle icon) = 0;

@@ -32,7 +32,10 @@ class ThreadSystem {
   // Blocks for the calling thread's next message (GetMessageA with no window
   // filter). Returns false for WM_QUIT or a failure: the thread should end.
   virtual bool GetThreadMessage(ThreadMessage& message) = 0;
-  virtual void Join(ObjectHandle thread) = 0;   // WaitForSingleObject, INFINITE
+  virtual void Join(ObjectHandle thread) = 0;  // WaitForSingleObject, INFINITE
+  // Waits at most timeoutMs for the thread to end (WaitForSingleObject with
+  // that time-out); true when it has ended. The handle stays open either way.
+  virtual bool JoinFor(ObjectHandle thread, std::uint32_t timeoutMs) = 0;
   virtual void Close(ObjectHandle thread) = 0;  // CloseHandle
 };
 

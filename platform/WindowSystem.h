@@ -37,7 +37,8 @@ class WindowSystem {
   virtual int RunMessageLoop() = 0;
   virtual void PostQuit(int exitCode) = 0;  // PostQuitMessage
 
-  virtual WindowHandle FindByTitle(const char* title) = 0;  // FindWindowA(NULL, title)
+  virtual std::uint32_t RegisterMessage(const char* name) = 0;  // RegisterWindowMessageA
+  virtual WindowHandle FindByTitle(const char* title) = 0;      // FindWindowA(NULL, title)
   virtual bool Post(WindowHandle window, std::uint32_t message, WParam wParam,
                     LParam lParam) = 0;  // PostMessageA
   virtual bool SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t ms) = 0;

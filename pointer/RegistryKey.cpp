@@ -53,6 +53,14 @@ RegistryKey::RegistryKey(plat::Registry& registry) : registry_(registry) {}
 RegistryKey::~RegistryKey() { Close(); }
 
 int RegistryKey::Open(const char* path, std::uint32_t access) {
+  return OpenPath(path, access, true);
+}
+
+int RegistryKey::OpenExisting(const char* path, std::uint32_t access) {
+  return OpenPath(path, access, false);
+}
+
+int RegistryKey::OpenPath(const char* path, std::uint32_t access, bool createWhenMissing) {
   Close();
   const std::optional<ParsedPath> parsed = ParsePath(path);
   if (!parsed) return 0;
@@ -63,7 +71,7 @@ int RegistryKey::Open(const char* path, std::uint32_t access) {
   std::memcpy(subkey_, parsed->subkey, length + 1);
   plat::KeyHandle opened = 0;
   if (registry_.OpenKey(*root_, subkey_, access, opened) ||
-      registry_.CreateKey(*root_, subkey_, opened)) {
+      (createWhenMissing && registry_.CreateKey(*root_, subkey_, opened))) {
     handle_ = opened;
     return 1;
   }

@@ -24,6 +24,9 @@ class RegistryKey {
   // cannot be opened. 1 on success; 0 for a path without a backslash, a path
   // below the root longer than the subkey field, or when both calls fail.
   int Open(const char* path, std::uint32_t access);
+  // The same, but a key that cannot be opened is not created: for look-ups
+  // that only read.
+  int OpenExisting(const char* path, std::uint32_t access);
 
   // Reads value `name` (null: the key's default value) as text. On success the
   // buffer holds a terminated string, also when the stored data lacks its
@@ -39,6 +42,8 @@ class RegistryKey {
   void Close();
 
  private:
+  int OpenPath(const char* path, std::uint32_t access, bool createWhenMissing);
+
   plat::KeyHandle handle_ = 0;
   std::optional<plat::RegistryRoot> root_;  // of the last path opened
   char subkey_[kSubkeySize] = {};

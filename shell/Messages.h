@@ -10,7 +10,9 @@ namespace msg {
 constexpr std::uint32_t kCreate = 0x0001;
 constexpr std::uint32_t kDestroy = 0x0002;
 constexpr std::uint32_t kClose = 0x0010;
+constexpr std::uint32_t kQueryEndSession = 0x0011;
 constexpr std::uint32_t kQuit = 0x0012;
+constexpr std::uint32_t kEndSession = 0x0016;
 constexpr std::uint32_t kNull = 0x0000;
 constexpr std::uint32_t kCopyData = 0x004A;
 constexpr std::uint32_t kCommand = 0x0111;
@@ -73,4 +75,6 @@ constexpr const char* kSharedMutex = "Quillmarch_7214_Gaming_Mouse_Normal_Mutex_
 constexpr const char* kMonitorTitle = "QMX Driver Monitor";
 constexpr const char* kCustomizerTitle = "QMX Driver Option";
 constexpr const char* kOsdTitle = "Quillmarch_Gaming_Mouse_Normal_OSD";
+// The shell's broadcast when its task bar (and tray) is created anew.
+constexpr const char* kTaskbarCreated = "TaskbarCreated";
 }  // namespace names

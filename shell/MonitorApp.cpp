@@ -14,7 +14,11 @@ CMonitorApp::CMonitorApp(plat::Platform& platform, int vendorId, int productId)
   process_.ProductId = productId;
 }
 
-CMonitorApp::~CMonitorApp() = default;
+CMonitorApp::~CMonitorApp() {
+  // SettingsThread, given up at shutdown inside a driver call, runs in the
+  // window object for as long as the process lives.
+  if (window_ != nullptr && !window_->SettingsThreadEnded()) static_cast<void>(window_.release());
+}
 
 bool CMonitorApp::InitInstance() {
   process_.OpenCustomizerAtStart = OpensCustomizerAtStart(platform_.process.CommandTail());
@@ -55,12 +59,12 @@ int CMonitorApp::ExitInstance() {
     platform_.process.CoUninitialize();
     comInitialized_ = false;
   }
-  window_.reset();
+  if (window_ != nullptr && window_->SettingsThreadEnded()) window_.reset();
   if (instanceMutex_ != 0) {
     platform_.sync.ReleaseMutex(instanceMutex_);
     platform_.sync.Close(instanceMutex_);
     instanceMutex_ = 0;
   }
   mainWindow_ = nullptr;
-  return 0;
+  return plat::Application::ExitInstance();
 }

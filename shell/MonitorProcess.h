@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "platform/Handles.h"
@@ -27,4 +28,7 @@ struct MonitorProcess {
   // Written by the window thread and SettingsThread, read fresh at each check.
   std::atomic<std::int32_t> UploadRunning{0};
   std::atomic<std::int32_t> UploadStopRequested{0};
+  // Taken by the start and end of a request and by RequestUploadStop, so that
+  // a stop is never cleared after it was requested.
+  std::mutex UploadFlagsLock;
 };

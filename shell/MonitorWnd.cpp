@@ -10,7 +10,7 @@ constexpr std::uint32_t kWsExToolWindow = 0x00000080u;
 constexpr std::uint32_t kWorkerStackSize = 4096;
 }  // namespace
 
-const plat::MessageMapEntry<CMonitorWnd> CMonitorWnd::kMessageMap[13] = {
+const plat::MessageMapEntry<CMonitorWnd> CMonitorWnd::kMessageMap[16] = {
     {msg::kCreate, 0, &CMonitorWnd::OnCreate},
     {msg::kDestroy, 0, &CMonitorWnd::OnDestroy},
     {msg::kTimer, 0, &CMonitorWnd::OnTimer},
@@ -24,6 +24,9 @@ const plat::MessageMapEntry<CMonitorWnd> CMonitorWnd::kMessageMap[13] = {
     {msg::kDeviceEvent, 0, &CMonitorWnd::OnDeviceEvent},
     {msg::kCommand, msg::kCommandCustomizer, &CMonitorWnd::OnCustomizer},
     {msg::kCommand, msg::kCommandExit, &CMonitorWnd::OnExit},
+    {msg::kQueryEndSession, 0, &CMonitorWnd::OnQueryEndSession},
+    {msg::kEndSession, 0, &CMonitorWnd::OnEndSession},
+    {0, 0, &CMonitorWnd::OnTaskbarCreated, names::kTaskbarCreated},
 };
 
 CMonitorWnd::CMonitorWnd(plat::Platform& platform, MonitorProcess& process)
@@ -106,16 +109,7 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
   }
 
   RequestUploadStop();
-  if (process_.SettingsThread.handle != 0) {
-    platform_.threads.PostToThread(process_.SettingsThread.id, msg::kQuit, 0, 0);
-    platform_.threads.Join(process_.SettingsThread.handle);
-    platform_.threads.Close(process_.SettingsThread.handle);
-    process_.SettingsThread = {};
-  }
-
-  if (deviceConnected_) CloseDevice(driver_);
-  deviceConnected_ = false;
-  driver_.Unload();
+  CloseDriverLibrary(StopSettingsThread());
 
   // A macro that is playing is asked to stop, so the process ends within one
   // of its waits instead of after the whole macro.
@@ -146,6 +140,14 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
   }
   fullyCreated_ = false;
   return Default(msg::kDestroy, wParam, lParam);
+}
+
+// The device link closed in its order, then the library unloaded, unless a
+// thread is still inside one of its calls.
+void CMonitorWnd::CloseDriverLibrary(bool settingsThreadEnded) {
+  if (deviceConnected_) CloseDevice(driver_);
+  deviceConnected_ = false;
+  if (settingsThreadEnded) driver_.Unload();
 }
 
 CMonitorWnd::LResult CMonitorWnd::OnTimer(WParam id, LParam lParam) {

@@ -33,7 +33,12 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   CMonitorWnd(const CMonitorWnd&) = delete;
   CMonitorWnd& operator=(const CMonitorWnd&) = delete;
 
-  static const plat::MessageMapEntry<CMonitorWnd> kMessageMap[13];
+  static const plat::MessageMapEntry<CMonitorWnd> kMessageMap[16];
+  // How long shutdown waits for SettingsThread to end: longer than the
+  // longest stretch between two stop checks of an upload (one profile's
+  // button table and its 16 macros, then the next profile's table: 18 blocks
+  // of two 100 ms packets, 3.6 s), with room for slow writes.
+  static constexpr std::uint32_t kSettingsThreadStopBoundMs = 5000;
 
   // Message handlers.
   LResult OnCreate(WParam wParam, LParam lParam);
@@ -49,6 +54,9 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   LResult OnDeviceEvent(WParam eventClass, LParam argument);
   LResult OnCustomizer(WParam wParam, LParam lParam);
   LResult OnExit(WParam wParam, LParam lParam);
+  LResult OnQueryEndSession(WParam wParam, LParam lParam);
+  LResult OnEndSession(WParam ending, LParam lParam);
+  LResult OnTaskbarCreated(WParam wParam, LParam lParam);
 
   // Device events.
   void DispatchDeviceEvent(std::uint32_t code);
@@ -70,6 +78,10 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
 
   void ApplyPointerSettings();
 
+  // False while SettingsThread, given up at shutdown, is still inside a
+  // driver call: the window object must then stay until the process ends.
+  bool SettingsThreadEnded();
+
   const ProfileData& WorkingBlock() const { return *workingBlock_; }
   const OsdSettings& Osd() const { return osdSettings_; }
 
@@ -80,8 +92,13 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
 
   void Arrival();
   void Removal();
+  void ShowTrayRecord();
   void ShowMenu();
   void RequestUploadStop();
+  bool BeginUploadRequest();
+  void EndUploadRequest();
+  bool StopSettingsThread();
+  void CloseDriverLibrary(bool settingsThreadEnded);
   bool PostToSettingsThread(std::uintptr_t request);
   bool PostPlayRequest();
   plat::WindowHandle FindCustomizer();
@@ -121,5 +138,7 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   bool deviceConnected_ = false;
   bool fullyCreated_ = false;
   plat::IconHandle trayIcon_ = 0;
+  plat::NotifyIconRecord trayRecord_;  // as last added
   bool trayIconShown_ = false;
+  bool settingsThreadAbandoned_ = false;
 };

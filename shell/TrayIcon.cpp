@@ -17,11 +17,15 @@ constexpr std::uint32_t kTextOpenCustomizer = 1002;
 constexpr std::uint32_t kTextExit = 1003;
 constexpr std::uint32_t kTextTooltip = 1004;
 constexpr std::size_t kTextBufferSize = 260;
+// A shell too busy to answer in time gets a few more tries, a moment apart.
+constexpr int kAddAttempts = 4;
+constexpr std::uint32_t kAddRetryMs = 250;
 
 }  // namespace
 
 void CMonitorWnd::AddTrayIcon() {
-  plat::NotifyIconRecord record;
+  plat::NotifyIconRecord& record = trayRecord_;
+  record = plat::NotifyIconRecord{};
   record.window = Handle();
   record.id = kIconId;
   record.flags = kIconFlags;
@@ -39,8 +43,25 @@ void CMonitorWnd::AddTrayIcon() {
   std::memcpy(record.tip, tip, tipLength);
   record.tip[tipLength] = '\0';
 
-  platform_.shell.NotifyIcon(kNimAdd, record);
+  ShowTrayRecord();
   trayIconShown_ = true;
+}
+
+// A shell that is not running yet fails the add; the icon then comes with
+// its broadcast (OnTaskbarCreated). One that is busy is given a few tries.
+void CMonitorWnd::ShowTrayRecord() {
+  for (int attempt = 1; attempt <= kAddAttempts; ++attempt) {
+    if (platform_.shell.NotifyIcon(kNimAdd, trayRecord_) != plat::NotifyResult::kTimedOut) return;
+    if (attempt < kAddAttempts) platform_.clock.Sleep(kAddRetryMs);
+  }
+}
+
+// The shell (re)started and its tray holds no icon of ours: the icon comes
+// back with the record it had, if it is to be shown (the mouse connected,
+// and the session not ending).
+CMonitorWnd::LResult CMonitorWnd::OnTaskbarCreated(WParam, LParam) {
+  if (trayIconShown_) ShowTrayRecord();
+  return 0;
 }
 
 void CMonitorWnd::RemoveTrayIcon() {

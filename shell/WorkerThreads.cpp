@@ -24,16 +24,60 @@ void CMonitorWnd::ServeMacroRequests() {
 void CMonitorWnd::ServeSettingsRequests() {
   plat::ThreadMessage message;
   while (platform_.threads.GetThreadMessage(message)) {
-    if (message.message == msg::kUploadRequest && process_.DeviceState == kDeviceConnected) {
-      CarryOutUploadRequest(message.wParam);
-    }
+    if (message.message != msg::kUploadRequest) continue;
+    if (BeginUploadRequest()) CarryOutUploadRequest(message.wParam);
+    EndUploadRequest();
   }
+}
+
+// The connection is checked and the request marked as running in one step,
+// under the lock that RequestUploadStop takes too. A stop comes either
+// before that step (a removal has then already changed DeviceState, and the
+// request is dropped) or after it (the upload then sees the stop at its next
+// check): it is never cleared after it was requested.
+bool CMonitorWnd::BeginUploadRequest() {
+  std::lock_guard<std::mutex> lock(process_.UploadFlagsLock);
+  if (process_.DeviceState != kDeviceConnected) return false;
+  process_.UploadStopRequested = 0;
+  process_.UploadRunning = 1;
+  return true;
+}
+
+void CMonitorWnd::EndUploadRequest() {
+  std::lock_guard<std::mutex> lock(process_.UploadFlagsLock);
+  process_.UploadRunning = 0;
 }
 
 // Only a request that is being carried out is shortened; the ones queued
 // behind it clear the flag when they start.
 void CMonitorWnd::RequestUploadStop() {
+  std::lock_guard<std::mutex> lock(process_.UploadFlagsLock);
   if (process_.UploadRunning == 1) process_.UploadStopRequested = 1;
+}
+
+// The running upload has been asked to stop and ends at its next check. A
+// driver call that never returns must not keep the process alive: after
+// the bound the shutdown goes on without the thread, whose handle stays
+// open so that SettingsThreadEnded can still tell.
+bool CMonitorWnd::StopSettingsThread() {
+  if (process_.SettingsThread.handle == 0) return true;
+  if (settingsThreadAbandoned_) return false;
+  platform_.threads.PostToThread(process_.SettingsThread.id, msg::kQuit, 0, 0);
+  if (!platform_.threads.JoinFor(process_.SettingsThread.handle, kSettingsThreadStopBoundMs)) {
+    settingsThreadAbandoned_ = true;
+    return false;
+  }
+  platform_.threads.Close(process_.SettingsThread.handle);
+  process_.SettingsThread = {};
+  return true;
+}
+
+bool CMonitorWnd::SettingsThreadEnded() {
+  if (process_.SettingsThread.handle == 0) return true;
+  if (!platform_.threads.JoinFor(process_.SettingsThread.handle, 0)) return false;
+  platform_.threads.Close(process_.SettingsThread.handle);
+  process_.SettingsThread = {};
+  return true;
 }
 
 // The window thread may change or replace the block at any time; each request
@@ -45,8 +89,6 @@ void CMonitorWnd::SnapshotWorkingBlock() {
 }
 
 void CMonitorWnd::CarryOutUploadRequest(std::uintptr_t request) {
-  process_.UploadRunning = 1;
-  process_.UploadStopRequested = 0;
   switch (request) {
     case msg::kUploadChanged:
       SnapshotWorkingBlock();
@@ -66,5 +108,4 @@ void CMonitorWnd::CarryOutUploadRequest(std::uintptr_t request) {
     default:
       break;
   }
-  process_.UploadRunning = 0;
 }

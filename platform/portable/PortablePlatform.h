@@ -37,7 +37,7 @@ class PortablePlatform {
         pointer(&log),
         libraries(&log),
         process(&log),
-        threads(&log),
+        threads(&log, &clock),
         platform{windows, threads,   sync,    ini,       registry, input, windowAccess,
                  shell,   processes, pointer, libraries, process,  clock, trace} {}
   PortablePlatform(const PortablePlatform&) = delete;

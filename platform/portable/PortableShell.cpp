@@ -40,22 +40,31 @@ bool PortableShell::Open(const char* path) {
   return true;
 }
 
-bool PortableShell::NotifyIcon(std::uint32_t operation, const NotifyIconRecord& record) {
+NotifyResult PortableShell::NotifyIcon(std::uint32_t operation, const NotifyIconRecord& record) {
   LogTo(log_, Describe(operation, record));
   std::lock_guard<std::mutex> lock(mutex_);
-  if (failNotifyIcon_) return false;
+  if (timeOuts_ > 0) {
+    --timeOuts_;
+    return NotifyResult::kTimedOut;
+  }
+  if (failNotifyIcon_) return NotifyResult::kFailed;
   const auto key = std::make_pair(record.window, record.id);
   const bool shown = shown_.count(key) != 0;
+  bool done = false;
   switch (operation) {
     case kAdd:
-      return !shown && shown_.insert(key).second;
+      done = !shown && shown_.insert(key).second;
+      break;
     case kModify:
-      return shown;
+      done = shown;
+      break;
     case kDelete:
-      return shown_.erase(key) != 0;
+      done = shown_.erase(key) != 0;
+      break;
     default:
-      return false;
+      break;
   }
+  return done ? NotifyResult::kDone : NotifyResult::kFailed;
 }
 
 IconHandle PortableShell::SmallFileIcon(const char* path) {
@@ -81,6 +90,16 @@ void PortableShell::AddProgram(const std::string& path, std::function<void()> on
 void PortableShell::FailNotifyIcon(bool fail) {
   std::lock_guard<std::mutex> lock(mutex_);
   failNotifyIcon_ = fail;
+}
+
+void PortableShell::TimeOutNotifyIcon(int calls) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  timeOuts_ = calls;
+}
+
+void PortableShell::RestartShell() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  shown_.clear();
 }
 
 bool PortableShell::IconShown(WindowHandle window, std::uint32_t id) const {

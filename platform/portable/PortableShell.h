@@ -32,14 +32,19 @@ class PortableShell : public Shell {
   // True only for a registered program; its callback runs after the log line.
   bool Open(const char* path) override;
   // NIM_ADD (0) of a shown icon, NIM_MODIFY (1) or NIM_DELETE (2) of one not
-  // shown, any other operation, and every call while failing, give false.
-  bool NotifyIcon(std::uint32_t operation, const NotifyIconRecord& record) override;
+  // shown, any other operation, and every call while failing, fail; a call
+  // that is to time out changes nothing.
+  NotifyResult NotifyIcon(std::uint32_t operation, const NotifyIconRecord& record) override;
   IconHandle SmallFileIcon(const char* path) override;  // a new handle for each call
   void DestroyIcon(IconHandle icon) override;
 
   // Test hooks.
   void AddProgram(const std::string& path, std::function<void()> onOpen = nullptr);
   void FailNotifyIcon(bool fail);
+  // The next `calls` calls of NotifyIcon time out.
+  void TimeOutNotifyIcon(int calls);
+  // The shell starts anew: every icon it showed is gone.
+  void RestartShell();
 
   bool IconShown(WindowHandle window, std::uint32_t id) const;
   std::size_t OpenIcons() const;  // handed out and not destroyed
@@ -57,6 +62,7 @@ class PortableShell : public Shell {
   std::set<IconHandle> icons_;
   IconHandle nextIcon_ = 0x80001;
   bool failNotifyIcon_ = false;
+  int timeOuts_ = 0;
 };
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 #include "platform/portable/PortableThreads.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <string>
@@ -13,6 +14,7 @@ struct PortableThreads::Queue {
   std::condition_variable arrived;
   std::deque<ThreadMessage> messages;
   bool open = true;
+  std::condition_variable ended;
 };
 
 namespace {
@@ -30,6 +32,7 @@ void RunWorker(std::shared_ptr<PortableThreads::Queue> queue, void (*entry)(void
   std::lock_guard<std::mutex> lock(queue->mutex);
   queue->open = false;
   queue->messages.clear();
+  queue->ended.notify_all();
 }
 
 }  // namespace
@@ -90,11 +93,22 @@ bool PortableThreads::GetThreadMessage(ThreadMessage& message) {
   queue->arrived.wait(lock, [queue] { return !queue->messages.empty(); });
   message = queue->messages.front();
   queue->messages.pop_front();
+  lock.unlock();
+  std::function<void(const ThreadMessage&)> hook;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    hook = onTake_;
+  }
+  if (hook) hook(message);
   return message.message != kQuit;
 }
 
 void PortableThreads::Join(ObjectHandle thread) {
   LogTo(log_, "JoinThread");
+  JoinUnlogged(thread);
+}
+
+void PortableThreads::JoinUnlogged(ObjectHandle thread) {
   std::thread joining;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -106,6 +120,28 @@ void PortableThreads::Join(ObjectHandle thread) {
   joining.join();
 }
 
+bool PortableThreads::JoinFor(ObjectHandle thread, std::uint32_t timeoutMs) {
+  LogTo(log_, "JoinThread " + std::to_string(timeoutMs));
+  std::shared_ptr<Queue> queue;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = workers_.find(thread);
+    if (found == workers_.end()) return true;
+    queue = found->second.queue;
+  }
+  const std::uint64_t deadline = clock_ != nullptr ? clock_->NowMs() + timeoutMs : 0;
+  {
+    std::unique_lock<std::mutex> lock(queue->mutex);
+    // The clock moves only through others' sleeps; look at it now and then.
+    while (queue->open) {
+      if (clock_ != nullptr && clock_->NowMs() >= deadline) return false;
+      queue->ended.wait_for(lock, std::chrono::milliseconds(1));
+    }
+  }
+  JoinUnlogged(thread);
+  return true;
+}
+
 void PortableThreads::Close(ObjectHandle thread) {
   LogTo(log_, "CloseThread");
   std::lock_guard<std::mutex> lock(mutex_);
@@ -113,6 +149,11 @@ void PortableThreads::Close(ObjectHandle thread) {
   if (found == workers_.end()) return;
   if (found->second.thread.joinable()) closedRunning_.push_back(std::move(found->second));
   workers_.erase(found);
+}
+
+void PortableThreads::OnTake(std::function<void(const ThreadMessage&)> hook) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  onTake_ = std::move(hook);
 }
 
 void PortableThreads::FailStarts(bool fail) {

@@ -11,6 +11,7 @@ namespace {
 constexpr std::uint32_t kCreate = 0x0001;
 constexpr std::uint32_t kDestroy = 0x0002;
 constexpr std::uint32_t kClose = 0x0010;
+constexpr std::uint32_t kQuit = 0x0012;
 constexpr std::uint32_t kNcDestroy = 0x0082;
 constexpr std::uint32_t kTimer = 0x0113;
 constexpr std::uint32_t kVisibleStyle = 0x10000000;  // WS_VISIBLE
@@ -119,6 +120,7 @@ int PortableWindowSystem::RunMessageLoop() {
   for (;;) {
     Posted message;
     if (TakePosted(message) || (!quit_ && TakeDueTimer(message))) {
+      if (message.message == kQuit) return EndLoop(message);
       lock.unlock();
       Dispatch(message);
       lock.lock();
@@ -145,6 +147,10 @@ int PortableWindowSystem::Pump() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (!TakePosted(message) && !TakeDueTimer(message)) return dispatched;
+      if (message.message == kQuit) {
+        EndLoop(message);
+        return dispatched;
+      }
     }
     Dispatch(message);
     ++dispatched;
@@ -167,6 +173,14 @@ void PortableWindowSystem::AdvanceTime(std::uint64_t ms) {
   }
   clock_.AdvanceTo(target);
   Pump();
+}
+
+// A WM_QUIT that was posted to a window ends the loop as GetMessageA's 0
+// does, with its wParam as the exit code; it reaches no window.
+int PortableWindowSystem::EndLoop(const Posted& quit) {
+  quit_ = true;
+  exitCode_ = static_cast<int>(quit.wParam);
+  return exitCode_;
 }
 
 bool PortableWindowSystem::TakePosted(Posted& message) {
@@ -205,6 +219,17 @@ void PortableWindowSystem::Dispatch(const Posted& message) {
 }
 
 // --- Messages and timers ---
+
+std::uint32_t PortableWindowSystem::RegisterMessage(const char* name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string wanted = name != nullptr ? name : "";
+  Log("RegisterMessage " + Quoted(wanted));
+  if (wanted.empty()) return 0;
+  constexpr std::uint32_t kFirstRegistered = 0xC000;
+  const auto added = registeredMessages_.emplace(
+      wanted, kFirstRegistered + static_cast<std::uint32_t>(registeredMessages_.size()));
+  return added.first->second;
+}
 
 WindowHandle PortableWindowSystem::FindByTitle(const char* title) {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -16,6 +16,7 @@
 //   DestroyFrame <window>
 //   RunMessageLoop
 //   PostQuit <exitCode>
+//   RegisterMessage "<name>"
 //   FindByTitle "<title>"
 //   Post <window> <message> <wParam> <lParam>
 //   SetTimer <id> <ms>
@@ -81,12 +82,15 @@ class PortableWindowSystem : public WindowSystem {
   LResult DefaultProc(WindowHandle window, std::uint32_t message, WParam wParam,
                       LParam lParam) override;
   // Dispatches posted messages and due timers until PostQuit was called or
-  // the main window was destroyed and no posted message is left; returns the
-  // exit code (0 for the main window's end). While nothing is queued or due
-  // it waits for a post from another thread.
+  // the main window was destroyed and no posted message is left, or until a
+  // WM_QUIT posted to a window comes up; returns the exit code (0 for the
+  // main window's end, wParam of a posted WM_QUIT). While nothing is queued
+  // or due it waits for a post from another thread.
   int RunMessageLoop() override;
   void PostQuit(int exitCode) override;
 
+  // The same number for the same name, from 0xC000 on as on Windows.
+  std::uint32_t RegisterMessage(const char* name) override;
   WindowHandle FindByTitle(const char* title) override;
   bool Post(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) override;
   bool SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t ms) override;
@@ -114,8 +118,9 @@ class PortableWindowSystem : public WindowSystem {
 
   // --- Driving the world (not logged) ---
 
-  // Dispatches posted messages and due timers until none is left; returns
-  // how many were dispatched.
+  // Dispatches posted messages and due timers until none is left or a posted
+  // WM_QUIT comes up (QuitPosted and ExitCode then tell); returns how many
+  // were dispatched.
   int Pump();
   // Moves the clock on by ms, firing the timers that fall due on the way in
   // time order, each at its due time, with a pump after each.
@@ -183,6 +188,7 @@ class PortableWindowSystem : public WindowSystem {
 
   void Destroy(WindowHandle window);
   void Forget(WindowHandle window);  // caller holds mutex_
+  int EndLoop(const Posted& quit);   // caller holds mutex_
   bool TakePosted(Posted& message);
   bool TakeDueTimer(Posted& message);
   std::vector<Timer>::iterator EarliestTimer();
@@ -198,6 +204,7 @@ class PortableWindowSystem : public WindowSystem {
   std::deque<Posted> queue_;
   std::vector<Timer> timers_;
   std::map<MenuHandle, PopupMenu> menus_;
+  std::map<std::string, std::uint32_t> registeredMessages_;
   PopupMenu lastTracked_;
   std::uint32_t chooseOnTrack_ = 0;
   bool chooseArmed_ = false;

@@ -47,7 +47,7 @@ class Win32Shell final : public Shell {
     return reinterpret_cast<INT_PTR>(result) > 32;
   }
 
-  bool NotifyIcon(std::uint32_t operation, const NotifyIconRecord& record) override {
+  NotifyResult NotifyIcon(std::uint32_t operation, const NotifyIconRecord& record) override {
     NOTIFYICONDATAA data{};
     data.cbSize = kNotifyIconFormSize;
     data.hWnd = Native<HWND>(record.window);
@@ -56,7 +56,9 @@ class Win32Shell final : public Shell {
     data.uCallbackMessage = record.callbackMessage;
     data.hIcon = Native<HICON>(record.icon);
     CopyTip(record.tip, data.szTip);
-    return ::Shell_NotifyIconA(operation, &data) != FALSE;
+    ::SetLastError(ERROR_SUCCESS);
+    if (::Shell_NotifyIconA(operation, &data) != FALSE) return NotifyResult::kDone;
+    return ::GetLastError() == ERROR_TIMEOUT ? NotifyResult::kTimedOut : NotifyResult::kFailed;
   }
 
   IconHandle SmallFileIcon(const char* path) override {

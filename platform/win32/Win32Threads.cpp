@@ -57,6 +57,10 @@ class Win32ThreadSystem final : public ThreadSystem {
     ::WaitForSingleObject(Native<HANDLE>(thread), INFINITE);
   }
 
+  bool JoinFor(ObjectHandle thread, std::uint32_t timeoutMs) override {
+    return ::WaitForSingleObject(Native<HANDLE>(thread), timeoutMs) == WAIT_OBJECT_0;
+  }
+
   void Close(ObjectHandle thread) override { ::CloseHandle(Native<HANDLE>(thread)); }
 };
 

@@ -57,6 +57,10 @@ class Win32WindowSystem final : public WindowSystem {
 
   void PostQuit(int exitCode) override { ::PostQuitMessage(exitCode); }
 
+  std::uint32_t RegisterMessage(const char* name) override {
+    return ::RegisterWindowMessageA(name);
+  }
+
   WindowHandle FindByTitle(const char* title) override {
     return Opaque(::FindWindowA(nullptr, title));
   }

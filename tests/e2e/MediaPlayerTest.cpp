@@ -115,6 +115,43 @@ TEST_F(MediaPlayer, MuteAndVolumeAreKeyStrokesThatVolumeRepeatsWhileHeld) {
   }
 }
 
+bool MachineKeyExists(const char* path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// Starting a player that is not installed only reads the registry: the
+// look-up leaves no key behind below HKEY_LOCAL_MACHINE.
+TEST_F(MediaPlayer, StartingAPlayerThatIsNotInstalledCreatesNoKey) {
+  const struct {
+    int option;
+    const char* key;
+  } kPlayers[] = {
+      {1, "SOFTWARE\\Apple Computer, Inc.\\iPod\\RegisteredApps\\4"},
+      {2, "SOFTWARE\\Classes\\Applications\\RealPlay.exe\\shell\\open\\command"},
+      {kWinamp, "SOFTWARE\\Classes\\Winamp.File\\shell\\open\\command"},
+  };
+  std::vector<ProfileText> profiles;
+  for (const auto& player : kPlayers) {
+    if (MachineKeyExists(player.key)) GTEST_SKIP() << player.key << " exists in this prefix";
+    profiles.push_back(ProfileText().Set("MediaOption", player.option));
+  }
+  ASSERT_NO_FATAL_FAILURE(StartMonitorWithProfiles(profiles));
+  ASSERT_NO_FATAL_FAILURE(StartTarget());
+  for (std::size_t i = 0; i < profiles.size(); ++i) {
+    SCOPED_TRACE(kPlayers[i].key);
+    ASSERT_NO_FATAL_FAILURE(DeviceEvent(kProfileEvent, static_cast<unsigned>(i + 1)));
+    ASSERT_NO_FATAL_FAILURE(Click(32));
+    // The mute stroke comes after the look-up has been made.
+    const std::size_t before = target->Messages(IsKey).size();
+    ASSERT_NO_FATAL_FAILURE(Click(kMute));
+    ASSERT_GE(target->WaitForMessages(before + 2, IsKey).size(), before + 2);
+    EXPECT_FALSE(MachineKeyExists(kPlayers[i].key));
+  }
+}
+
 }  // namespace
 }  // namespace input
 }  // namespace e2e

@@ -1,6 +1,10 @@
-// WM_CLOSE ends the monitor: the driver library is closed after its last
-// write, the companions are asked to close, and the single-instance mutex is
-// released so that a new monitor can start.
+// WM_CLOSE, or a WM_QUIT that another program posts to the monitor's window
+// or thread, ends the monitor: the driver library is closed after its last
+// write, the companions are asked to close, the single-instance mutex is
+// released so that a new monitor can start, and the exit code is the one the
+// message loop ended with.
+#include <iostream>
+
 #include "MonitorTest.h"
 
 namespace e2e {
@@ -9,18 +13,42 @@ namespace {
 const Bytes kStartCommand = HexBytes("01 88 00 00 00 00 00 76");
 const Bytes kActiveProfileCommand = HexBytes("02");
 
+enum class Ending { kClose, kQuitToWindow, kQuitToThread };
+
 struct ShutdownCase {
   const char* name;
   bool mousePresent;
-  // The command (SetFeature) after which the monitor is closed; empty: close at once.
+  // The command (SetFeature) after which the monitor is ended; empty: at once.
   Bytes closeAfter;
+  Ending ending;
+  DWORD exitCode;  // WM_QUIT carries it in wParam
 };
 
 const ShutdownCase kShutdowns[] = {
-    {"MouseAbsent", false, {}},
-    {"DuringTheFirstUpload", true, kStartCommand},
-    {"AfterTheFirstUpload", true, kActiveProfileCommand},
+    {"MouseAbsent", false, {}, Ending::kClose, 0},
+    {"DuringTheFirstUpload", true, kStartCommand, Ending::kClose, 0},
+    {"AfterTheFirstUpload", true, kActiveProfileCommand, Ending::kClose, 0},
+    {"QuitToTheWindowDuringTheFirstUpload", true, kStartCommand, Ending::kQuitToWindow, 7},
+    {"QuitToTheThreadAfterTheFirstUpload", true, kActiveProfileCommand, Ending::kQuitToThread, 3},
+    {"QuitToTheWindowWithoutTheMouse", false, {}, Ending::kQuitToWindow, 0},
 };
+
+// Ends the monitor as the case says; true when the process then ends within
+// the bound.
+bool EndMonitor(ChildProcess& monitor, HWND window, const ShutdownCase& c) {
+  switch (c.ending) {
+    case Ending::kClose:
+      PostMessageA(window, WM_CLOSE, 0, 0);
+      break;
+    case Ending::kQuitToWindow:
+      PostMessageA(window, WM_QUIT, c.exitCode, 0);
+      break;
+    case Ending::kQuitToThread:
+      PostThreadMessageA(GetWindowThreadProcessId(window, nullptr), WM_QUIT, c.exitCode, 0);
+      break;
+  }
+  return monitor.WaitForExit(10000);
+}
 
 void PrintTo(const ShutdownCase& c, std::ostream* out) { *out << c.name; }
 
@@ -29,7 +57,8 @@ class Shutdown : public MonitorTest, public ::testing::WithParamInterface<Shutdo
 TEST_P(Shutdown, ClosesTheDriverAfterItsLastWriteAndReleasesTheInstance) {
   folder.SetMousePresent(GetParam().mousePresent);
   ChildProcess& monitor = StartMonitor();
-  ASSERT_NE(WaitForMonitorWindow(monitor), nullptr);
+  HWND window = WaitForMonitorWindow(monitor);
+  ASSERT_NE(window, nullptr);
   for (const Companion& companion : kStartedCompanions) {
     ASSERT_TRUE(WaitForCompanionStart(companion)) << companion.program;
   }
@@ -40,7 +69,8 @@ TEST_P(Shutdown, ClosesTheDriverAfterItsLastWriteAndReleasesTheInstance) {
         << folder.MouseLog().Text();
   }
 
-  ASSERT_TRUE(CloseMonitor(monitor)) << "the monitor did not end on WM_CLOSE";
+  ASSERT_TRUE(EndMonitor(monitor, window, GetParam())) << "the monitor did not end";
+  EXPECT_EQ(monitor.ExitCode(), GetParam().exitCode);
 
   const VirtualMouseLog log = folder.MouseLog();
   ASSERT_TRUE(CallsInOrder(log, {"Close_FeatureDevice", "Close_ReportDevice", "Close_DevMonitor"}));
@@ -60,6 +90,33 @@ INSTANTIATE_TEST_SUITE_P(, Shutdown, ::testing::ValuesIn(kShutdowns),
                          [](const ::testing::TestParamInfo<ShutdownCase>& info) {
                            return info.param.name;
                          });
+
+// A driver write that never returns (the virtual mouse's fault mode hang)
+// does not keep the monitor alive: WM_CLOSE still ends it, with the device
+// link closed in its order and the single instance released.
+TEST_F(MonitorTest, AHungDriverWriteDoesNotStopWmCloseFromEndingTheMonitor) {
+  folder.SetMousePresent(false);
+  ChildProcess& monitor = StartMonitor();
+  HWND window = WaitForMonitorWindow(monitor);
+  ASSERT_NE(window, nullptr);
+  const int from = static_cast<int>(folder.MouseLog().Calls().size());
+  ASSERT_EQ(Vmousectl("fault hang"), 0u);
+  ASSERT_TRUE(WaitFor([&] { return folder.MouseLog().FindLine("Inject fault hang", from) >= 0; }));
+  ASSERT_EQ(Vmousectl("arrive"), 0u);
+  ASSERT_TRUE(WaitFor([&] { return folder.MouseLog().Find("Hang") >= 0; }, 10000))
+      << folder.MouseLog().Text();
+
+  const ULONGLONG closed = GetTickCount64();
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(monitor.WaitForExit(20000)) << "the monitor still runs 20 s after WM_CLOSE";
+  std::cout << "ended " << GetTickCount64() - closed << " ms after WM_CLOSE" << std::endl;
+  EXPECT_EQ(monitor.ExitCode(), 0u);
+  EXPECT_TRUE(CallsInOrder(folder.MouseLog(), {"Hang", "Close_FeatureDevice", "Close_ReportDevice",
+                                               "Close_DevMonitor"}));
+  HANDLE instance = OpenMutexA(SYNCHRONIZE, FALSE, kInstanceMutex);
+  EXPECT_EQ(instance, nullptr) << kInstanceMutex << " still exists";
+  if (instance != nullptr) CloseHandle(instance);
+}
 
 }  // namespace
 }  // namespace e2e

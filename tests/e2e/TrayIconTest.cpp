@@ -1,9 +1,5 @@
 // The tray icon, shown while the mouse is connected, and its menu, opened by
 // the shell's right-click notification and driven with the keyboard.
-//
-// Whether the icon exists is asked of the shell itself: Shell_NotifyIconA
-// with NIM_MODIFY and nothing to change succeeds for an icon of that window
-// and ID, and fails when there is none.
 #include <windows.h>
 // after windows.h, which it needs
 #include <shellapi.h>
@@ -12,17 +8,10 @@
 
 #include "MonitorTest.h"
 #include "Notices.h"
+#include "TrayIconQuery.h"
 
 namespace e2e {
 namespace {
-
-bool TrayIconShown(HWND window) {
-  NOTIFYICONDATAA icon = {};
-  icon.cbSize = sizeof icon;
-  icon.hWnd = window;
-  icon.uID = kTrayIconId;
-  return Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
-}
 
 struct MenuSearch {
   DWORD processId;
@@ -114,6 +103,43 @@ INSTANTIATE_TEST_SUITE_P(, TrayIcon, ::testing::ValuesIn(kTrays),
                          [](const ::testing::TestParamInfo<TrayCase>& info) {
                            return info.param.name;
                          });
+
+// The shell's broadcast after it restarted, sent as the shell posts it but
+// waited for; true once the monitor has handled it.
+bool TellTheShellRestarted(HWND window) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(window, RegisterWindowMessageA("TaskbarCreated"), 0, 0, SMTO_NORMAL,
+                             kBoundMs, &result) != 0;
+}
+
+// A restarted shell has lost every icon; here the test takes the monitor's
+// away itself, as the shell's new tray would not have it.
+void ForgetTheIcon(HWND window) {
+  NOTIFYICONDATAA icon = {};
+  icon.cbSize = sizeof icon;
+  icon.hWnd = window;
+  icon.uID = kTrayIconId;
+  Shell_NotifyIconA(NIM_DELETE, &icon);
+}
+
+TEST_P(TrayIcon, ComesBackWhenTheShellRestartsIfTheMouseIsConnected) {
+  const bool present = GetParam().mousePresentAtStart;
+  folder.SetMousePresent(present);
+  ChildProcess& monitor = StartMonitor();
+  HWND window = WaitForMonitorWindow(monitor);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return folder.ConfigInt("Setting", "Device", -1) == int{present}; }));
+  ForgetTheIcon(window);
+  ASSERT_FALSE(TrayIconShown(window));
+  ASSERT_TRUE(TellTheShellRestarted(window));
+  EXPECT_EQ(TrayIconShown(window), present);
+
+  ASSERT_EQ(Vmousectl(present ? "remove" : "arrive"), 0u);
+  ASSERT_TRUE(WaitFor([&] { return TrayIconShown(window) != present; }));
+  ForgetTheIcon(window);
+  ASSERT_TRUE(TellTheShellRestarted(window));
+  EXPECT_EQ(TrayIconShown(window), !present);
+}
 
 enum class MenuOutcome { kNothing, kCustomizerOpened, kMonitorEnded };
 

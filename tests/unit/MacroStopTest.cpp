@@ -35,7 +35,7 @@ Lines FromTrace(const Lines& lines) {
 }
 
 void FillRecord(MacroKeyInfo& record, std::int32_t repeatCount,
-                std::initializer_list<MacroAction> actions) {
+                const std::vector<MacroAction>& actions) {
   record.FunctionType = 16;
   record.RepeatCount = repeatCount;
   record.ActionCount = static_cast<std::uint16_t>(actions.size());
@@ -231,6 +231,57 @@ TEST_F(MacroPressWhilePlayingTest, OtherButtonStopsThePlayingMacroAndStartsNothi
   player_.OnPlayRequest();
   EXPECT_EQ(sink_.Lines(), (Lines{"precise begin", "key 44 20 0", "wait 3",
                                   "trace g_iCurAction= 0,start=0,end=1\n", "precise end"}));
+}
+
+// The end of the session releases what the macro holds at once, from the
+// window thread, in the middle of a wait; the macro presses nothing after it
+// (C is never pressed, the typematic repeat of a held key stops) and no
+// macro starts again.
+TEST_F(MacroPressWhilePlayingTest, ReleaseAndStopReleasesEverythingHeldAtOnceAndForGood) {
+  struct Case {
+    const char* name;
+    std::vector<MacroAction> actions;
+    std::uint32_t releaseInWait;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"in a mouse wait",
+       {{kA, kPress, 10},
+        {kB, kPress, 10},
+        {kB, kRelease, 10},
+        {kLeftButton, kPress, 2000},
+        {kC, kPress, 10}},
+       2000,
+       {"precise begin", "key 41 1E 0", "wait 10", "key 42 30 0", "wait 10", "key 42 30 2",
+        "wait 10", "mouse 2 0", "wait 2000", "mouse 4 0", "key 41 1E 2",
+        "trace g_iCurAction= 4,start=0,end=5\n", "precise end"}},
+      {"in the typematic repeat",
+       {{kA, kPress, 600}, {kC, kPress, 10}},
+       33,
+       {"precise begin", "key 41 1E 0", "wait 500", "key 41 1E 2", "key 41 1E 0", "wait 33",
+        "key 41 1E 2", "trace g_iCurAction= 1,start=0,end=2\n", "precise end"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MacroPlayer player(sink_);
+    sink_.Reset();
+    FillRecord(Record(2), 1, c.actions);
+    bool released = false;
+    sink_.SetWaitHook([&](std::uint32_t ms, std::uint64_t) {
+      if (ms != c.releaseInWait || released) return;
+      released = true;
+      player.ReleaseAndStop();
+    });
+    player.StartMacro(*block_, 2, [] { return true; });
+    player.OnPlayRequest();
+    EXPECT_EQ(sink_.Lines(), c.expected);
+    EXPECT_FALSE(player.Playing());
+
+    sink_.Reset();
+    int posts = 0;
+    player.StartMacro(*block_, 2, [&posts] { return ++posts > 0; });
+    EXPECT_EQ(posts, 0);
+  }
 }
 
 // A real macro thread fed by a queue of 1648 requests, and a press from the

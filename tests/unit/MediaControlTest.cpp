@@ -212,10 +212,14 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchCase{kITunes, kITunesKey, "path", "C:\\Music\\player.exe", nullptr},
         LaunchCase{kITunes, kITunesKey, "", "C:\\iTunes\\iTunes.exe", nullptr}));
 
-TEST_F(MediaControlTest, PlayerValueMissingStartsNothing) {
-  Press(32, kWinamp);
-  Press(32, kITunes);
-  EXPECT_TRUE(tree.Calls().empty());
+// The look-ups only read the registry: a player that is not installed
+// leaves no key behind.
+TEST_F(MediaControlTest, PlayerNotInstalledStartsNothingAndCreatesNoKey) {
+  for (std::int32_t player : {kWindowsMediaPlayer, kITunes, kRealPlay, kWinamp}) Press(32, player);
+  EXPECT_EQ(tree.Calls(), (std::vector<Call>{Call::Ran("")}));  // the expanded empty WMP path
+  for (const char* key : {kWmpKey, kITunesKey, kRealPlayKey, kWinampKey}) {
+    EXPECT_FALSE(registry.KeyExists(RegistryRoot::LocalMachine, key)) << key;
+  }
 }
 
 TEST_F(MediaControlTest, WindowsMediaPlayerAlreadyOpenIsBroughtToTheFront) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -31,8 +32,12 @@ class FakeDriver {
   ~FakeDriver() { current_ = nullptr; }
 
   int present = 1;
-  // Runs on SettingsThread inside every SetFeature, after it was logged.
+  // What SetFeature and WriteUSB return (0: the write failed).
+  std::atomic<int> writeResult{1};
+  // Run on SettingsThread inside every SetFeature and WriteUSB, after the
+  // call was logged.
   std::function<void(const unsigned char* bytes)> onSetFeature;
+  std::function<void()> onWriteUsb;
 
   std::map<std::string, void*> Symbols(const std::string& leaveOut = "") const {
     std::map<std::string, void*> symbols = {
@@ -91,12 +96,15 @@ class FakeDriver {
   }
   static int SetFeature(unsigned char* bytes, int length) {
     Log("SetFeature " + Hex(bytes, length));
-    if (current_ != nullptr && current_->onSetFeature) current_->onSetFeature(bytes);
-    return 1;
+    if (current_ == nullptr) return 0;
+    if (current_->onSetFeature) current_->onSetFeature(bytes);
+    return current_->writeResult;
   }
   static int WriteUsb(unsigned char*, int length) {
     Log("WriteUSB " + std::to_string(length));
-    return 1;
+    if (current_ == nullptr) return 0;
+    if (current_->onWriteUsb) current_->onWriteUsb();
+    return current_->writeResult;
   }
   static int GetFeature(unsigned char*, int) {
     Log("GetFeature");

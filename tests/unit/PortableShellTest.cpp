@@ -12,15 +12,32 @@ TEST(PortableShell, IconIsShownBetweenAddAndDeleteOnly) {
   plat::NotifyIconRecord record;
   record.window = 0x10001;
   record.id = 102;
-  EXPECT_FALSE(shell.NotifyIcon(2, record));
-  EXPECT_TRUE(shell.NotifyIcon(0, record));
-  EXPECT_FALSE(shell.NotifyIcon(0, record));
+  using plat::NotifyResult;
+  EXPECT_EQ(shell.NotifyIcon(2, record), NotifyResult::kFailed);
+  EXPECT_EQ(shell.NotifyIcon(0, record), NotifyResult::kDone);
+  EXPECT_EQ(shell.NotifyIcon(0, record), NotifyResult::kFailed);
   EXPECT_TRUE(shell.IconShown(0x10001, 102));
-  EXPECT_TRUE(shell.NotifyIcon(2, record));
+  EXPECT_EQ(shell.NotifyIcon(2, record), NotifyResult::kDone);
   EXPECT_FALSE(shell.IconShown(0x10001, 102));
   shell.FailNotifyIcon(true);
-  EXPECT_FALSE(shell.NotifyIcon(0, record));
+  EXPECT_EQ(shell.NotifyIcon(0, record), NotifyResult::kFailed);
   EXPECT_FALSE(shell.IconShown(0x10001, 102));
+}
+
+TEST(PortableShell, TimedOutCallsChangeNothingAndARestartDropsEveryIcon) {
+  plat::PortableShell shell;
+  plat::NotifyIconRecord record;
+  record.window = 0x10001;
+  record.id = 102;
+  using plat::NotifyResult;
+  shell.TimeOutNotifyIcon(2);
+  EXPECT_EQ(shell.NotifyIcon(0, record), NotifyResult::kTimedOut);
+  EXPECT_EQ(shell.NotifyIcon(0, record), NotifyResult::kTimedOut);
+  EXPECT_FALSE(shell.IconShown(0x10001, 102));
+  EXPECT_EQ(shell.NotifyIcon(0, record), NotifyResult::kDone);
+  shell.RestartShell();
+  EXPECT_FALSE(shell.IconShown(0x10001, 102));
+  EXPECT_EQ(shell.NotifyIcon(0, record), NotifyResult::kDone);
 }
 
 TEST(PortableShell, UnterminatedTipIsLoggedWithinItsField) {

@@ -88,6 +88,24 @@ TEST_F(RegistryKeyTest, CreatesAKeyThatCannotBeOpened) {
   EXPECT_EQ(key.WriteString("WheelScrollLines", "3"), 1);
 }
 
+TEST_F(RegistryKeyTest, OpenExistingOpensAKeyThatIsThereAndCreatesNone) {
+  const char* path = "SOFTWARE\\Classes\\Winamp.File\\shell\\open\\command";
+  EXPECT_EQ(key.OpenExisting(path, 0x20019), 0);
+  EXPECT_EQ(
+      log.Lines(),
+      (std::vector<std::string>{
+          "RegOpenKey HKEY_LOCAL_MACHINE SOFTWARE\\Classes\\Winamp.File\\shell\\open\\command"}));
+  EXPECT_FALSE(registry.KeyExists(RegistryRoot::LocalMachine, path));
+  char buffer[8] = "xxxxxxx";
+  EXPECT_EQ(key.ReadString(nullptr, buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "xxxxxxx");
+
+  registry.SetString(RegistryRoot::LocalMachine, path, "", "winamp");
+  EXPECT_EQ(key.OpenExisting(path, 0x20019), 1);
+  EXPECT_EQ(key.ReadString(nullptr, buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "winamp");
+}
+
 TEST_F(RegistryKeyTest, FailsWhenTheKeyCanBeNeitherOpenedNorCreated) {
   registry.FailCreate("Control Panel\\Desktop");
   char buffer[8] = "xxxxxxx";

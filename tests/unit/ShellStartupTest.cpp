@@ -140,44 +140,112 @@ TEST_F(StartupTest, ArgumentOneOpensTheCustomizerWhenTheMouseIsPresent) {
   EXPECT_EQ(LinesStartingWith("ShellOpen " + folder + "\\Brellcast.exe").size(), 1u);
 }
 
+// What the shutdown names: the two worker threads and the monitor window.
+struct ProcessIds {
+  std::string settingsThread;
+  std::string macroThread;
+  std::string window;
+};
+
+ProcessIds IdsOf(const MonitorProcess& process, plat::WindowHandle window) {
+  return {std::to_string(process.SettingsThread.id), std::to_string(process.MacroThread.id),
+          std::to_string(window)};
+}
+
+// The shutdown from its step after the customizer's close: what every way
+// of ending the process runs, in this order, before the window object goes.
+std::vector<std::string> ShutdownAfterTheCustomizer(const std::string& folder,
+                                                    const ProcessIds& ids) {
+  return {
+      "PostThread " + ids.settingsThread + " 18 0 0",
+      "JoinThread " + std::to_string(CMonitorWnd::kSettingsThreadStopBoundMs),
+      "Driver Close_FeatureDevice",
+      "Driver Close_ReportDevice",
+      "Driver Close_DevMonitor",
+      "FreeLibrary " + folder + "hiddriver.dll",
+      "PostThread " + ids.macroThread + " 18 0 0",
+      "JoinThread",
+      "CoUninitialize",
+      "Unmap Quillmarch_7214_Gaming_Mouse_Normal_Share_Data",
+      "Close Quillmarch_7214_Gaming_Mouse_Normal_Share_Data",
+      "Close Quillmarch_7214_Gaming_Mouse_Normal_Mutex_Object",
+      "NotifyIcon 2 id=102 flags=0 msg=1036 window=" + ids.window + " icon=0 tip=",
+      "FreeLibrary " + folder + "lan.dll",
+      "CoUninitialize",
+      "RegCloseKey HKEY_CURRENT_USER Control Panel\\Mouse",
+      "ReleaseMutex Quillmarch_7214_Gaming_Mouse_Normal_Monitor",
+      "Close Quillmarch_7214_Gaming_Mouse_Normal_Monitor",
+  };
+}
+
+std::vector<std::string> Joined(std::vector<std::string> head,
+                                const std::vector<std::string>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
 TEST_F(StartupTest, ShutdownUndoesStartUpInItsOrder) {
   Start();
   world.windows.AdvanceTime(200);
   ASSERT_TRUE(WaitForLine("Driver SetFeature 02 01 00 00 00 00 00 FC"));
   world.windows.AddForeignWindow("QMX Driver Option");
   world.log.Clear();
-  const std::string settingsThread = std::to_string(app->Process().SettingsThread.id);
-  const std::string macroThread = std::to_string(app->Process().MacroThread.id);
-  const std::string window = std::to_string(Handle());
+  const ProcessIds ids = IdsOf(app->Process(), Handle());
   Send(msg::kClose, 0, 0);
   app->ExitInstance();
-  ExpectSequence(Steps(world.log.Lines()),
-                 {
-                     "Post \"QMX Driver Monitor\" 16 0 0",
-                     "KillTimer 500",
-                     "KillTimer 502",
-                     "Post \"QMX Driver Option\" 16 0 0",
-                     "PostThread " + settingsThread + " 18 0 0",
-                     "JoinThread",
-                     "Driver Close_FeatureDevice",
-                     "Driver Close_ReportDevice",
-                     "Driver Close_DevMonitor",
-                     "FreeLibrary " + folder + "hiddriver.dll",
-                     "PostThread " + macroThread + " 18 0 0",
-                     "JoinThread",
-                     "CoUninitialize",
-                     "Unmap Quillmarch_7214_Gaming_Mouse_Normal_Share_Data",
-                     "Close Quillmarch_7214_Gaming_Mouse_Normal_Share_Data",
-                     "Close Quillmarch_7214_Gaming_Mouse_Normal_Mutex_Object",
-                     "NotifyIcon 2 id=102 flags=0 msg=1036 window=" + window + " icon=0 tip=",
-                     "FreeLibrary " + folder + "lan.dll",
-                     "CoUninitialize",
-                     "RegCloseKey HKEY_CURRENT_USER Control Panel\\Mouse",
-                     "ReleaseMutex Quillmarch_7214_Gaming_Mouse_Normal_Monitor",
-                     "Close Quillmarch_7214_Gaming_Mouse_Normal_Monitor",
-                 });
-  EXPECT_FALSE(world.shell.IconShown(std::stoul(window), 102));
+  ExpectSequence(Steps(world.log.Lines()), Joined(
+                                               {
+                                                   "Post \"QMX Driver Monitor\" 16 0 0",
+                                                   "KillTimer 500",
+                                                   "KillTimer 502",
+                                                   "Post \"QMX Driver Option\" 16 0 0",
+                                               },
+                                               ShutdownAfterTheCustomizer(folder, ids)));
+  EXPECT_FALSE(world.shell.IconShown(std::stoul(ids.window), 102));
 }
+
+// Another program (here the OSD program, as it starts) posts a message that
+// ends the message loop; the process's exit code is the loop's.
+struct LoopEnd {
+  const char* name;
+  std::uint32_t message;
+  plat::WParam wParam;
+  int exitCode;
+};
+
+void PrintTo(const LoopEnd& c, std::ostream* out) { *out << c.name; }
+
+class LoopEndTest : public StartupTest, public ::testing::WithParamInterface<LoopEnd> {};
+
+TEST_P(LoopEndTest, TheWholeShutdownRunsBeforeTheWindowObjectGoes) {
+  world.libraries.AddModule(folder + "hiddriver.dll", driver.Symbols());
+  world.libraries.AddModule(folder + "lan.dll", {}, lanTexts);
+  app = std::make_unique<CMonitorApp>(world.platform, kVendorId, kProductId);
+  ProcessIds ids;
+  world.shell.AddProgram(folder + "\\HalvarOSD.exe", [this, &ids] {
+    const plat::WindowHandle window = world.windows.FindByTitle(names::kMonitorTitle);
+    ids = IdsOf(app->Process(), window);
+    world.windows.Post(window, GetParam().message, GetParam().wParam, 0);
+  });
+  EXPECT_EQ(app->Run(world.windows), GetParam().exitCode);
+
+  const std::vector<std::string> lines = world.log.Lines();
+  const auto loop = std::find(lines.begin(), lines.end(), "RunMessageLoop");
+  ASSERT_NE(loop, lines.end());
+  ExpectSequence(Steps({loop + 1, lines.end()}), Joined({"KillTimer 500", "KillTimer 502"},
+                                                        ShutdownAfterTheCustomizer(folder, ids)));
+  EXPECT_EQ(world.sync.OpenHandles(), 0u);
+  EXPECT_EQ(world.threads.OpenHandles(), 0u);
+  EXPECT_EQ(world.shell.OpenIcons(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, LoopEndTest,
+                         ::testing::Values(LoopEnd{"Close", msg::kClose, 0, 0},
+                                           LoopEnd{"Quit7", msg::kQuit, 7, 7},
+                                           LoopEnd{"Quit0", msg::kQuit, 0, 0}),
+                         [](const ::testing::TestParamInfo<LoopEnd>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(MonitorTest, ASecondStartPostsTheCustomizerCommandOnlyWithArgumentOne) {
   struct Case {

@@ -86,5 +86,191 @@ TEST_F(WorkerThreadsTest, ARequestQueuedBeforeARemovalIsDropped) {
   for (const auto& m : world.windows.ReceivedBy(customizer)) EXPECT_NE(m.message, msg::kApplyDone);
 }
 
+// Where SettingsThread is held while the window thread stops the upload.
+enum class HeldAt {
+  kTaken,         // it has just taken the request from its queue
+  kFirstCommand,  // inside the upload's first SetFeature (command 1)
+  kFirstPacket,   // inside the upload's first WriteUSB (the first settings block)
+};
+enum class StopBy { kRemoval, kClose };
+
+struct StopCase {
+  const char* name;
+  HeldAt at;
+  StopBy by;
+  // The driver's writes from the upload's first one on; "..." stands for a
+  // complete upload.
+  std::vector<std::string> writes;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kCommand1 = "Driver SetFeature 01 88 00 00 00 00 00 76";
+
+// Every moment at which a stop can meet the start of an upload request: the
+// start (connection check, flags) is one step, so a stop lands either before
+// it or after it. Before it, a removal drops the request and a close lets it
+// run as a queued one; after it, the upload ends at its next check.
+const StopCase kStops[] = {
+    {"RemovalWhenTaken", HeldAt::kTaken, StopBy::kRemoval, {}},
+    {"CloseWhenTaken", HeldAt::kTaken, StopBy::kClose, {"..."}},
+    {"RemovalInCommand1",
+     HeldAt::kFirstCommand,
+     StopBy::kRemoval,
+     {kCommand1, "Driver SetFeature 03 01"}},
+    {"CloseInCommand1",
+     HeldAt::kFirstCommand,
+     StopBy::kClose,
+     {kCommand1, "Driver SetFeature 03 01"}},
+    {"RemovalInThePacket",
+     HeldAt::kFirstPacket,
+     StopBy::kRemoval,
+     {kCommand1, "Driver SetFeature 03 01", "Driver SetFeature 03 02", "Driver SetFeature 03 03",
+      "Driver SetFeature 03 04", "Driver SetFeature 04 01", "Driver SetFeature 04 02",
+      "Driver SetFeature 04 03", "Driver SetFeature 04 04", "Driver SetFeature 0C 01",
+      "Driver WriteUSB 64", "Driver WriteUSB 64"}},
+};
+
+class UploadStopTest : public WorkerThreadsTest, public ::testing::WithParamInterface<StopCase> {
+ protected:
+  // Holds SettingsThread at the case's moment of the first upload request
+  // until the window thread has asked the upload to stop.
+  void HoldUntilStopped() {
+    const auto hold = [this] {
+      if (held_.exchange(true)) return;
+      holding_ = true;
+      WaitUntil([this] { return StopDone(); }, 60000);
+      holding_ = false;
+    };
+    switch (GetParam().at) {
+      case HeldAt::kTaken:
+        world.threads.OnTake([hold](const plat::ThreadMessage& m) {
+          if (m.message == msg::kUploadRequest) hold();
+        });
+        break;
+      case HeldAt::kFirstCommand:
+        driver.onSetFeature = [hold](const unsigned char*) { hold(); };
+        break;
+      case HeldAt::kFirstPacket:
+        driver.onWriteUsb = hold;
+        break;
+    }
+  }
+
+  // RequestUploadStop is behind the line that follows it in each sequence:
+  // the removal's tray icon removal, the shutdown's WM_QUIT to the thread.
+  bool StopDone() const {
+    const std::string after = GetParam().by == StopBy::kRemoval
+                                  ? "NotifyIcon 2"
+                                  : "PostThread " + settingsThread_ + " 18 0 0";
+    for (const std::string& line : world.log.Lines()) {
+      if (line.compare(0, after.size(), after) == 0) return true;
+    }
+    return false;
+  }
+
+  // The driver's writes of the upload, from its first one; a complete
+  // upload, ended by command 2 before the closes, is given as "...".
+  std::vector<std::string> UploadWrites() {
+    std::vector<std::string> writes;
+    bool complete = false;
+    for (const std::string& line : LinesStartingWith("Driver")) {
+      if (line.rfind("Driver SetFeature", 0) != 0 && line.rfind("Driver WriteUSB", 0) != 0) {
+        continue;
+      }
+      if (line == ActiveProfileCommand(0)) complete = true;
+      writes.push_back(line);
+    }
+    if (complete && !writes.empty() && writes.front() == kCommand1) return {"..."};
+    return writes;
+  }
+
+  std::string settingsThread_;
+};
+
+TEST_P(UploadStopTest, AStopAroundTheStartOfARequestIsNeverLost) {
+  settingsThread_ = std::to_string(app->Process().SettingsThread.id);
+  HoldUntilStopped();
+  world.windows.AdvanceTime(200);  // timer 502: the first full upload
+  ASSERT_TRUE(WaitUntil([this] { return Holding(); }));
+  if (GetParam().by == StopBy::kRemoval) Send(msg::kDeviceArrival, 0, 0);
+  world.windows.DestroyFrame(Handle());  // joins SettingsThread
+
+  std::vector<std::string> writes = UploadWrites();
+  // A prefix is enough for a command whose later bytes do not matter here.
+  for (std::size_t i = 0; i < writes.size() && i < GetParam().writes.size(); ++i) {
+    if (writes[i].rfind(GetParam().writes[i], 0) == 0) writes[i] = GetParam().writes[i];
+  }
+  ExpectSequence(writes, GetParam().writes);
+  const auto lines = LinesStartingWith("Driver");
+  EXPECT_EQ(lines.back(), "Driver Close_DevMonitor");
+}
+
+INSTANTIATE_TEST_SUITE_P(, UploadStopTest, ::testing::ValuesIn(kStops),
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A SetFeature that never returns: the virtual time runs on while it hangs,
+// until the test lets it return.
+TEST_F(WorkerThreadsTest, AHungDriverCallDoesNotKeepTheMonitorAlive) {
+  std::atomic<bool> returns{false};
+  driver.onSetFeature = [this, &returns](const unsigned char* bytes) {
+    if (bytes[0] != 0x04 || held_.exchange(true)) return;
+    holding_ = true;
+    while (!returns) {
+      world.clock.Advance(100);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  world.windows.AdvanceTime(200);
+  ASSERT_TRUE(WaitUntil([this] { return Holding(); }));
+  world.log.Clear();
+  const plat::WindowHandle window = Handle();
+  Send(msg::kClose, 0, 0);
+  app->ExitInstance();
+
+  // The shutdown went on after its bound, closed the device and released the
+  // single instance; the library stays loaded for the thread still in it.
+  const auto lines = Lines();
+  const auto at = [&lines](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) - lines.begin();
+  };
+  const auto join = at("JoinThread " + std::to_string(CMonitorWnd::kSettingsThreadStopBoundMs));
+  ASSERT_LT(join, static_cast<std::ptrdiff_t>(lines.size()));
+  EXPECT_LT(join, at("Driver Close_FeatureDevice"));
+  EXPECT_LT(at("Driver Close_FeatureDevice"), at("Driver Close_ReportDevice"));
+  EXPECT_LT(at("Driver Close_ReportDevice"), at("Driver Close_DevMonitor"));
+  EXPECT_TRUE(LinesStartingWith("FreeLibrary " + folder + "hiddriver.dll").empty());
+  EXPECT_FALSE(world.shell.IconShown(window, 102));
+  EXPECT_LT(at("Driver Close_DevMonitor"),
+            at("ReleaseMutex Quillmarch_7214_Gaming_Mouse_Normal_Monitor"));
+  ASSERT_NE(app->Window(), nullptr) << "the window object went while its thread ran in it";
+
+  // Once the call returns, the upload ends at its next check and the thread
+  // ends; the window object can then go.
+  returns = true;
+  ASSERT_TRUE(WaitUntil([this] { return app->Window()->SettingsThreadEnded(); }));
+  EXPECT_EQ(Count("Driver SetFeature 04 02"), 0u);
+}
+
+// Failed writes are not examined: the upload runs in full, the monitor runs
+// on, and the next arrival uploads everything again.
+TEST_F(WorkerThreadsTest, FailedWritesLeaveTheUploadWholeAndTheNextArrivalUploadsAll) {
+  driver.writeResult = 0;
+  world.windows.AdvanceTime(200);
+  ASSERT_TRUE(WaitForLine(ActiveProfileCommand(0)));
+  const auto failed = LinesStartingWith("Driver SetFeature");
+  driver.writeResult = 1;
+  Send(msg::kDeviceArrival, 0, 0);
+  Send(msg::kDeviceArrival, 1, 0);
+  ASSERT_TRUE(WaitUntil([this] { return Count(ActiveProfileCommand(0)) == 2; }));
+  auto all = LinesStartingWith("Driver SetFeature");
+  const std::vector<std::string> second(all.begin() + static_cast<std::ptrdiff_t>(failed.size()),
+                                        all.end());
+  ExpectSequence(second, failed);
+  EXPECT_EQ(app->Process().DeviceState, kDeviceConnected);
+}
+
 }  // namespace
 }  // namespace monitor_test

@@ -1,0 +1,18 @@
+// Logoff and system shutdown. The monitor never holds up the end of the
+// session; once the system says the session ends, it may end the process at
+// any moment after the handler returns, so what must not be left undone
+// happens before that.
+#include "shell/Messages.h"
+#include "shell/MonitorWnd.h"
+
+CMonitorWnd::LResult CMonitorWnd::OnQueryEndSession(WParam, LParam) { return 1; }
+
+// wParam 0: the end of the session was cancelled, and nothing changes.
+CMonitorWnd::LResult CMonitorWnd::OnEndSession(WParam ending, LParam) {
+  if (ending == 0) return 0;
+  macroPlayer_.ReleaseAndStop();
+  RequestUploadStop();
+  CloseDriverLibrary(StopSettingsThread());
+  if (trayIconShown_) RemoveTrayIcon();
+  return 0;
+}

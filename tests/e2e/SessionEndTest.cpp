@@ -1,0 +1,89 @@
+// Logoff and system shutdown as the system tells the monitor: the end of
+// the session is never held up, and once it is announced the held keys are
+// released, the driver library closed and the tray icon removed before the
+// message returns, since the process may be ended right after it.
+#include <windows.h>
+
+#include "InputTest.h"
+#include "Notices.h"
+#include "TrayIconQuery.h"
+
+namespace e2e {
+namespace input {
+namespace {
+
+constexpr unsigned kVkA = 0x41, kScanA = 0x1E;
+constexpr unsigned kVkB = 0x42;
+constexpr unsigned kButtonEvent = 0x4000;
+constexpr int kMacroButton = 3;
+constexpr DWORD kLongWaitMs = 3000;
+constexpr LPARAM kLogoff = static_cast<LPARAM>(ENDSESSION_LOGOFF);
+
+bool IsInput(const TargetMessage& message) { return message.IsKey() || message.IsButton(); }
+
+class SessionEnd : public InputTest {
+ protected:
+  // The answer of the monitor's window to this message, sent as the system
+  // sends it; false when the window did not answer within the bound.
+  bool SendToMonitor(UINT message, WPARAM wParam, DWORD_PTR& answer) {
+    return SendMessageTimeoutA(monitorWindow, message, wParam, kLogoff, SMTO_NORMAL, 10000,
+                               &answer) != 0;
+  }
+};
+
+TEST_F(SessionEnd, EndingReleasesTheHeldKeysClosesTheDriverAndRemovesTheIconBeforeItReturns) {
+  ASSERT_NO_FATAL_FAILURE(StartMonitorWithProfiles({ProfileText().Button(
+      kMacroButton, MacroButton(kMacroButton, 1,
+                                {{kKeyA, kPress, 20},
+                                 {kLeftButton, kPress, static_cast<uint16_t>(kLongWaitMs)},
+                                 {kKeyB, kPress, 20}}))}));
+  ASSERT_NO_FATAL_FAILURE(StartTarget());
+  ASSERT_TRUE(WaitFor([&] { return TrayIconShown(monitorWindow); }));
+  ASSERT_TRUE(WaitFor([&] { return folder.MouseLog().FindWrite("SetFeature", {0x02}) >= 0; }))
+      << "the first upload did not end";
+  ASSERT_NO_FATAL_FAILURE(DeviceEvent(kButtonEvent, kMacroButton));
+  const std::vector<TargetMessage> held = target->WaitForMessages(2, IsInput);
+  ASSERT_TRUE(MessagesAre(held, {KeyDown(kVkA, kScanA), Button(WM_LBUTTONDOWN)}));
+
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(SendToMonitor(WM_QUERYENDSESSION, 0, answer));
+  EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
+  ASSERT_TRUE(SendToMonitor(WM_ENDSESSION, TRUE, answer));
+
+  // What must be done is done now, while the monitor's window still exists.
+  ASSERT_TRUE(IsWindow(monitorWindow));
+  EXPECT_FALSE(TrayIconShown(monitorWindow));
+  const VirtualMouseLog log = folder.MouseLog();
+  EXPECT_TRUE(CallsInOrder(log, {"Close_FeatureDevice", "Close_ReportDevice", "Close_DevMonitor"}));
+  EXPECT_GT(log.Find("Close_FeatureDevice"), log.LastWrite()) << log.Text();
+
+  // The button and the key come up, newest first, long before the macro's
+  // wait would have run out; B is never pressed.
+  const std::vector<TargetMessage> released = target->NewMessagesOnceSettled(2, 2, IsInput);
+  ASSERT_TRUE(MessagesAre(released, {Button(WM_LBUTTONUP), KeyUp(kVkA, kScanA)}));
+  EXPECT_LT(static_cast<double>(released[0].us - held[1].us) / 1000.0, kLongWaitMs / 2.0)
+      << Describe(released);
+  EXPECT_EQ(
+      target->Messages([](const TargetMessage& m) { return m.IsKey() && m.wParam == kVkB; }).size(),
+      0u);
+}
+
+TEST_F(SessionEnd, ACancelledEndChangesNothing) {
+  ASSERT_NO_FATAL_FAILURE(StartMonitorWithProfiles({ProfileText()}));
+  ASSERT_TRUE(WaitFor([&] { return TrayIconShown(monitorWindow); }));
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(SendToMonitor(WM_QUERYENDSESSION, 0, answer));
+  EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
+  ASSERT_TRUE(SendToMonitor(WM_ENDSESSION, FALSE, answer));
+
+  EXPECT_TRUE(TrayIconShown(monitorWindow));
+  EXPECT_LT(folder.MouseLog().Find("Close_FeatureDevice"), 0);
+  // The mouse is still served: its removal takes the icon away.
+  ASSERT_EQ(Vmousectl("remove"), 0u);
+  EXPECT_TRUE(WaitFor([&] { return !TrayIconShown(monitorWindow); }));
+  EXPECT_LT(folder.MouseLog().Find("Close_DevMonitor"), 0);
+}
+
+}  // namespace
+}  // namespace input
+}  // namespace e2e

@@ -1,0 +1,131 @@
+// Logoff and system shutdown: WM_QUERYENDSESSION and WM_ENDSESSION, handled
+// on the window thread while a macro holds keys on the macro thread.
+#include <atomic>
+#include <cstring>
+
+#include "tests/unit/MonitorFixture.h"
+
+namespace monitor_test {
+namespace {
+
+constexpr std::uint8_t kKeyA = 0x04;  // US: vk 41, scan 1E
+constexpr std::uint8_t kKeyB = 0x05;
+constexpr std::uint8_t kLeftButton = 240;
+constexpr std::uint8_t kPress = 1;
+constexpr std::uint32_t kLongWaitMs = 5000;
+
+class SessionEndTest : public MonitorTest {
+ protected:
+  void SetUp() override {
+    WriteFile("config.ini", "[Setting]\r\nCurrentProfile=0\r\n");
+    Start();
+    world.windows.AdvanceTime(200);
+    ASSERT_TRUE(WaitForLine(ActiveProfileCommand(0)));
+  }
+
+  // Button 3 plays A down, the left button down with a long wait, B down.
+  void GiveButton3AMacro() {
+    plat::MappingBlock section = world.sync.MappingBytes(names::kSharedSection);
+    ASSERT_EQ(section.size, sizeof(ProfileData));
+    auto block = std::make_unique<ProfileData>();
+    std::memcpy(block.get(), section.data, sizeof(ProfileData));
+    MacroKeyInfo& record = block->Profiles[0].MacroKeyInfo[2];
+    record.FunctionType = kFunctionMacro;
+    record.RepeatCount = 1;
+    record.ActionCount = 3;
+    record.Actions[0] = {kKeyA, kPress, 10};
+    record.Actions[1] = {kLeftButton, kPress, kLongWaitMs};
+    record.Actions[2] = {kKeyB, kPress, 10};
+    std::memcpy(section.data, block.get(), sizeof(ProfileData));
+    Send(msg::kCustomizerReload, 0, 0);
+  }
+
+  // Presses button 3 and holds the macro thread in the long wait until the
+  // test lets it go on.
+  void PlayUntilTheLongWait() {
+    world.input.SetWaitHook([this](std::uint32_t ms, std::uint64_t) {
+      if (ms != kLongWaitMs) return;
+      inLongWait_ = true;
+      WaitUntil([this] { return goOn_.load(); }, 60000);
+    });
+    Send(msg::kDeviceEvent, 0x4000, 3);
+    ASSERT_TRUE(WaitUntil([this] { return inLongWait_.load(); }));
+  }
+
+  plat::LResult Handle(std::uint32_t message, plat::WParam wParam) {
+    return Window().WindowProc(message, wParam, 0);
+  }
+
+  std::atomic<bool> inLongWait_{false};
+  std::atomic<bool> goOn_{false};
+};
+
+TEST_F(SessionEndTest, TheMonitorNeverHoldsUpTheEndOfTheSession) {
+  world.log.Clear();
+  EXPECT_EQ(Handle(msg::kQueryEndSession, 0), 1);
+  EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(SessionEndTest, EndingSessionReleasesHeldKeysClosesTheDriverAndRemovesTheIcon) {
+  GiveButton3AMacro();
+  PlayUntilTheLongWait();
+  world.log.Clear();
+  const std::string window = std::to_string(Window().Handle());
+  const std::string settingsThread = std::to_string(app->Process().SettingsThread.id);
+
+  EXPECT_EQ(Handle(msg::kEndSession, 1), 0);
+  // Done before the handler returned: the held keys released, newest first.
+  EXPECT_EQ(world.input.Lines(),
+            (std::vector<std::string>{"precise begin", "key 41 1E 0", "wait 10", "mouse 2 0",
+                                      "wait 5000", "mouse 4 0", "key 41 1E 2"}));
+  ExpectSequence(Lines(),
+                 {
+                     "PostThread " + settingsThread + " 18 0 0",
+                     "JoinThread " + std::to_string(CMonitorWnd::kSettingsThreadStopBoundMs),
+                     "CloseThread",
+                     "Driver Close_FeatureDevice",
+                     "Driver Close_ReportDevice",
+                     "Driver Close_DevMonitor",
+                     "FreeLibrary " + folder + "hiddriver.dll",
+                     "NotifyIcon 2 id=102 flags=0 msg=1036 window=" + window + " icon=0 tip=",
+                     "DestroyIcon 524289",
+                 });
+
+  // A shell that restarts now does not bring the icon back.
+  world.log.Clear();
+  Send(world.windows.RegisterMessage(names::kTaskbarCreated), 0, 0);
+  EXPECT_TRUE(LinesStartingWith("NotifyIcon").empty());
+
+  // The macro, let go, presses nothing more; a later close ends the rest.
+  goOn_ = true;
+  ASSERT_TRUE(WaitUntil([this] { return world.input.Lines().back() == "precise end"; }));
+  const std::vector<std::string> played = world.input.Lines();
+  EXPECT_EQ(std::find(played.begin(), played.end(), "key 42 30 0"), played.end());
+  world.log.Clear();
+  Send(msg::kClose, 0, 0);
+  EXPECT_TRUE(LinesStartingWith("Driver").empty());
+  EXPECT_TRUE(LinesStartingWith("NotifyIcon").empty());
+  EXPECT_EQ(LinesStartingWith("FreeLibrary").size(), 1u);  // lan.dll
+}
+
+TEST_F(SessionEndTest, ACancelledEndOfTheSessionChangesNothing) {
+  GiveButton3AMacro();
+  PlayUntilTheLongWait();
+  world.log.Clear();
+  EXPECT_EQ(Handle(msg::kEndSession, 0), 0);
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(world.input.Lines().back(), "wait 5000");
+  EXPECT_TRUE(world.shell.IconShown(Window().Handle(), 102));
+
+  // The macro plays on, and the mouse is still served.
+  goOn_ = true;
+  ASSERT_TRUE(WaitUntil([this] { return world.input.Lines().back() == "precise end"; }));
+  const std::vector<std::string> played = world.input.Lines();
+  EXPECT_NE(std::find(played.begin(), played.end(), "key 42 30 0"), played.end());
+  Send(msg::kCustomizerApplyAll, 0, 0);
+  EXPECT_TRUE(WaitForLine(ActiveProfileCommand(0)));
+  EXPECT_TRUE(WaitForLine("Trace Thread Send Enable OK/Apply Button"));
+}
+
+}  // namespace
+}  // namespace monitor_test
