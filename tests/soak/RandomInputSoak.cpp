@@ -19,6 +19,8 @@ constexpr std::size_t kWarmUpEvents = 2000;
 constexpr std::size_t kWarmUpCopies = 200;
 constexpr long long kMemoryBound = 64 * 1024;
 constexpr std::size_t kEventBatch = 500;
+constexpr DWORD kCloseBoundMs = 20000;
+constexpr DWORD kDrainBoundMs = 120000;
 
 // The event classes the monitor routes (a group when the low byte of the
 // class is free); the rest of the 16-bit classes are drawn too.
@@ -87,23 +89,20 @@ class RandomInput : public e2e::MonitorTest {
     }
   }
 
-  // The monitor has handled everything posted to it once its processor time
-  // stays still for a while.
-  static bool WaitUntilIdle(HANDLE process) {
-    ULONGLONG last = 0;
-    int stillPolls = 0;
-    return e2e::WaitFor(
-        [&] {
-          FILETIME created, exited, kernel, user;
-          if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return false;
-          const ULONGLONG busy =
-              (static_cast<ULONGLONG>(kernel.dwHighDateTime) << 32 | kernel.dwLowDateTime) +
-              (static_cast<ULONGLONG>(user.dwHighDateTime) << 32 | user.dwLowDateTime);
-          stillPolls = busy - last < 20000 ? stillPolls + 1 : 0;  // under 2 ms per poll
-          last = busy;
-          return stillPolls >= 5;
-        },
-        120000, 200);
+  // Waits until the monitor has handled everything posted to it before: it
+  // handles posted messages in order, so once an arrival and a removal of
+  // the mouse posted last have each recorded the mouse's state in
+  // config.ini, the rest is done. (With the virtual mouse unplugged, the
+  // arrival's upload is refused by the driver.)
+  bool Drain(HWND window) {
+    PostMessageA(window, e2e::kDeviceArrivalMessage, 1, 0);
+    if (!e2e::WaitFor([&] { return folder.ConfigInt("Setting", "Device", -1) == 1; }, kDrainBoundMs,
+                      50)) {
+      return false;
+    }
+    PostMessageA(window, e2e::kDeviceArrivalMessage, 0, 0);
+    return e2e::WaitFor([&] { return folder.ConfigInt("Setting", "Device", -1) == 0; },
+                        kDrainBoundMs, 50);
   }
 
   // The commit charge, the process's private memory: PagefileUsage, which
@@ -145,16 +144,15 @@ TEST_F(RandomInput, Soak) {
   // customizer started, files and keys opened) is in place before.
   PostEvents(window, random, kWarmUpEvents);
   SendCopies(window, random, kWarmUpCopies, faults);
-  if (!WaitUntilIdle(process))
-    faults.Add(0, "the monitor did not come to rest after the first round");
+  if (!Drain(window)) faults.Add(0, "the monitor did not come to rest after the first round");
   const long long before = PrivateBytes(process);
 
   PostEvents(window, random, Budget::Scaled(kEvents));
-  if (!WaitUntilIdle(process)) faults.Add(0, "the monitor did not come to rest after the events");
+  if (!Drain(window)) faults.Add(0, "the monitor did not come to rest after the events");
   const std::string profiles = ProfileFiles();
   SendCopies(window, random, Budget::Scaled(kCopies), faults);
   if (ProfileFiles() != profiles) faults.Add(0, "WM_COPYDATA changed a profile file");
-  if (!WaitUntilIdle(process)) faults.Add(0, "the monitor did not come to rest after WM_COPYDATA");
+  if (!Drain(window)) faults.Add(0, "the monitor did not come to rest after WM_COPYDATA");
   const long long after = PrivateBytes(process);
   CloseHandle(process);
 
@@ -165,12 +163,25 @@ TEST_F(RandomInput, Soak) {
     faults.Add(0, "private memory went from " + std::to_string(before) + " to " +
                       std::to_string(after) + " bytes");
   }
+  // And it still ends as it should.
+  const ULONGLONG closing = GetTickCount64();
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  if (!monitor.WaitForExit(kCloseBoundMs)) {
+    DWORD_PTR result = 0;
+    const bool answers =
+        SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, e2e::kBoundMs, &result) != 0;
+    faults.Add(0, std::string("WM_CLOSE did not end the monitor within 20 s; its window ") +
+                      (answers ? "answers" : "does not answer"));
+  }
+  const long long closeMs = static_cast<long long>(GetTickCount64() - closing);
+
   FigureLine("random-input")
       .Add("device events", events_)
       .Add("WM_COPYDATA", copies_)
       .Add("private KB before", before / 1024)
       .Add("after", after / 1024)
       .Add("most difference in bytes", difference)
+      .Add("ms from WM_CLOSE to the end", closeMs)
       .Add("faults", static_cast<long long>(faults.Count()))
       .Print();
 }

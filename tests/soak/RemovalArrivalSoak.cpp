@@ -69,17 +69,19 @@ class RemovalArrival : public e2e::MonitorTest {
     counts_.writes += static_cast<long long>(writes.size());
     const std::string difference = expected.Difference(writes);
     if (!difference.empty()) faults_.Add(cycle, "upload not the stream: " + difference);
-    if (writes.size() == expected.Count()) {
-      ++counts_.complete;
+    const bool complete = writes.size() == expected.Count();
+    if (removed == end || writesBeforeClose == writes.size()) {
+      // No removal closed the devices while it ran.
+      if (complete) {
+        ++counts_.complete;
+      } else {
+        faults_.Add(cycle, "an upload that no removal cut short ended after " +
+                               std::to_string(writes.size()) + " of " +
+                               std::to_string(expected.Count()) + " writes");
+      }
       return;
     }
     ++counts_.interrupted;
-    if (removed == end) {
-      faults_.Add(cycle, "an upload that no removal cut short ended after " +
-                             std::to_string(writes.size()) + " of " +
-                             std::to_string(expected.Count()) + " writes");
-      return;
-    }
     if (!expected.IsStopCheck(writes.size())) {
       faults_.Add(cycle, "an interrupted upload ended between two stop checks, after " +
                              std::to_string(writes.size()) + " writes");
@@ -92,7 +94,8 @@ class RemovalArrival : public e2e::MonitorTest {
       ++counts_.stoppedAtSecondCheck;
     } else {
       faults_.Add(cycle, "an interrupted upload went on through " + std::to_string(passed) +
-                             " stop checks after the removal closed the devices");
+                             " stop checks after the removal closed the devices, to write " +
+                             std::to_string(writes.size()));
     }
   }
 
