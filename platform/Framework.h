@@ -90,6 +90,15 @@ class MappedWindow : public FrameWindow {
   std::vector<std::uint32_t> registered_;  // by row of the map
 };
 
+// Messages that reach a window only from the system, on the window's own
+// thread: its creation and destruction (WM_NCCREATE, WM_CREATE, WM_DESTROY,
+// WM_NCDESTROY), and timer ticks that carry a callback address (this program
+// sets no timer with one, and DispatchMessageA would call the address in
+// lParam). Any program can post these numbers, or send them from its own
+// thread; both backends drop them then, so a window object never starts or
+// ends twice and no foreign address is called.
+bool OnlyFromTheSystem(std::uint32_t message, LParam lParam);
+
 // The data of a WM_COPYDATA message, laid out as the system's COPYDATASTRUCT.
 struct CopyDataView {
   std::uintptr_t dwData;

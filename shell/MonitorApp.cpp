@@ -15,9 +15,9 @@ CMonitorApp::CMonitorApp(plat::Platform& platform, int vendorId, int productId)
 }
 
 CMonitorApp::~CMonitorApp() {
-  // SettingsThread, given up at shutdown inside a driver call, runs in the
-  // window object for as long as the process lives.
-  if (window_ != nullptr && !window_->SettingsThreadEnded()) static_cast<void>(window_.release());
+  // A worker thread given up at shutdown runs in the window object for as
+  // long as the process lives.
+  if (window_ != nullptr && !window_->WorkerThreadsEnded()) static_cast<void>(window_.release());
 }
 
 bool CMonitorApp::InitInstance() {
@@ -59,7 +59,7 @@ int CMonitorApp::ExitInstance() {
     platform_.process.CoUninitialize();
     comInitialized_ = false;
   }
-  if (window_ != nullptr && window_->SettingsThreadEnded()) window_.reset();
+  if (window_ != nullptr && window_->WorkerThreadsEnded()) window_.reset();
   if (instanceMutex_ != 0) {
     platform_.sync.ReleaseMutex(instanceMutex_);
     platform_.sync.Close(instanceMutex_);

@@ -111,15 +111,7 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
   RequestUploadStop();
   CloseDriverLibrary(StopSettingsThread());
 
-  // A macro that is playing is asked to stop, so the process ends within one
-  // of its waits instead of after the whole macro.
-  if (process_.MacroThread.handle != 0) {
-    macroPlayer_.RequestStop();
-    platform_.threads.PostToThread(process_.MacroThread.id, msg::kQuit, 0, 0);
-    platform_.threads.Join(process_.MacroThread.handle);
-    platform_.threads.Close(process_.MacroThread.handle);
-    process_.MacroThread = {};
-  }
+  StopMacroThread();
 
   if (comInitialized_) {
     platform_.process.CoUninitialize();

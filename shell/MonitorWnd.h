@@ -39,6 +39,9 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   // button table and its 16 macros, then the next profile's table: 18 blocks
   // of two 100 ms packets, 3.6 s), with room for slow writes.
   static constexpr std::uint32_t kSettingsThreadStopBoundMs = 5000;
+  // How long shutdown waits for MacroThread, which sends nothing once its
+  // held keys were released and may only sleep out the wait it is in.
+  static constexpr std::uint32_t kMacroThreadStopBoundMs = 1000;
 
   // Message handlers.
   LResult OnCreate(WParam wParam, LParam lParam);
@@ -78,9 +81,10 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
 
   void ApplyPointerSettings();
 
-  // False while SettingsThread, given up at shutdown, is still inside a
-  // driver call: the window object must then stay until the process ends.
-  bool SettingsThreadEnded();
+  // False while a worker thread that shutdown gave up on (SettingsThread
+  // inside a driver call, MacroThread in a wait) still runs in this object:
+  // the object must then stay until the process ends.
+  bool WorkerThreadsEnded();
 
   const ProfileData& WorkingBlock() const { return *workingBlock_; }
   const OsdSettings& Osd() const { return osdSettings_; }
@@ -98,6 +102,8 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   bool BeginUploadRequest();
   void EndUploadRequest();
   bool StopSettingsThread();
+  void StopMacroThread();
+  bool StopWorker(plat::ThreadInfo& thread, bool& givenUp, std::uint32_t boundMs);
   void CloseDriverLibrary(bool settingsThreadEnded);
   bool PostToSettingsThread(std::uintptr_t request);
   bool PostPlayRequest();
@@ -140,5 +146,6 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   plat::IconHandle trayIcon_ = 0;
   plat::NotifyIconRecord trayRecord_;  // as last added
   bool trayIconShown_ = false;
-  bool settingsThreadAbandoned_ = false;
+  bool settingsThreadGivenUp_ = false;
+  bool macroThreadGivenUp_ = false;
 };

@@ -57,26 +57,43 @@ void CMonitorWnd::RequestUploadStop() {
 
 // The running upload has been asked to stop and ends at its next check. A
 // driver call that never returns must not keep the process alive: after
-// the bound the shutdown goes on without the thread, whose handle stays
-// open so that SettingsThreadEnded can still tell.
+// the bound the shutdown goes on without the thread.
 bool CMonitorWnd::StopSettingsThread() {
-  if (process_.SettingsThread.handle == 0) return true;
-  if (settingsThreadAbandoned_) return false;
-  platform_.threads.PostToThread(process_.SettingsThread.id, msg::kQuit, 0, 0);
-  if (!platform_.threads.JoinFor(process_.SettingsThread.handle, kSettingsThreadStopBoundMs)) {
-    settingsThreadAbandoned_ = true;
+  return StopWorker(process_.SettingsThread, settingsThreadGivenUp_, kSettingsThreadStopBoundMs);
+}
+
+// What a playing macro holds is released at once, and it sends nothing
+// more; it may still sleep out its current wait, which shutdown does not
+// wait for beyond the bound.
+void CMonitorWnd::StopMacroThread() {
+  if (process_.MacroThread.handle == 0) return;
+  macroPlayer_.ReleaseAndStop();
+  StopWorker(process_.MacroThread, macroThreadGivenUp_, kMacroThreadStopBoundMs);
+}
+
+// Ends a worker by WM_QUIT after the requests queued before it, waiting at
+// most boundMs. A thread given up on keeps its handle, so that
+// WorkerThreadsEnded can still tell when it has ended.
+bool CMonitorWnd::StopWorker(plat::ThreadInfo& thread, bool& givenUp, std::uint32_t boundMs) {
+  if (thread.handle == 0) return true;
+  if (givenUp) return false;
+  platform_.threads.PostToThread(thread.id, msg::kQuit, 0, 0);
+  if (!platform_.threads.JoinFor(thread.handle, boundMs)) {
+    givenUp = true;
     return false;
   }
-  platform_.threads.Close(process_.SettingsThread.handle);
-  process_.SettingsThread = {};
+  platform_.threads.Close(thread.handle);
+  thread = {};
   return true;
 }
 
-bool CMonitorWnd::SettingsThreadEnded() {
-  if (process_.SettingsThread.handle == 0) return true;
-  if (!platform_.threads.JoinFor(process_.SettingsThread.handle, 0)) return false;
-  platform_.threads.Close(process_.SettingsThread.handle);
-  process_.SettingsThread = {};
+bool CMonitorWnd::WorkerThreadsEnded() {
+  for (plat::ThreadInfo* thread : {&process_.SettingsThread, &process_.MacroThread}) {
+    if (thread->handle == 0) continue;
+    if (!platform_.threads.JoinFor(thread->handle, 0)) return false;
+    platform_.threads.Close(thread->handle);
+    *thread = {};
+  }
   return true;
 }
 

@@ -208,7 +208,10 @@ std::vector<PortableWindowSystem::Timer>::iterator PortableWindowSystem::Earlies
   });
 }
 
+// Every message of the queue came from a post: those that only the system
+// makes are dropped, as the Win32 backend does.
 void PortableWindowSystem::Dispatch(const Posted& message) {
+  if (OnlyFromTheSystem(message.message, message.lParam)) return;
   FrameWindow* frame = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);

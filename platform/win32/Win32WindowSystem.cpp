@@ -49,6 +49,7 @@ class Win32WindowSystem final : public WindowSystem {
     MSG msg{};
     BOOL got;
     while ((got = ::GetMessageA(&msg, nullptr, 0, 0)) > 0) {
+      if (OnlyFromTheSystem(msg.message, msg.lParam)) continue;  // posted by some program
       ::TranslateMessage(&msg);
       ::DispatchMessageA(&msg);
     }
@@ -132,7 +133,11 @@ class Win32WindowSystem final : public WindowSystem {
  private:
   // Every message of a frame window, from WM_NCCREATE to WM_NCDESTROY.
   LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) Adopt(hwnd, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
+    // Sent by another thread: not the system's own creation or destruction.
+    if (OnlyFromTheSystem(message, lParam) && ::InSendMessage()) return 0;
+    if (message == WM_NCCREATE && ObjectOf(hwnd) == nullptr) {
+      Adopt(hwnd, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
+    }
     FrameWindow* window = ObjectOf(hwnd);
     // A few messages (WM_GETMINMAXINFO) come before WM_NCCREATE names the object.
     if (window == nullptr) return ::DefWindowProcA(hwnd, message, wParam, lParam);

@@ -1,7 +1,9 @@
 // Logoff and system shutdown as the system tells the monitor: the end of
 // the session is never held up, and once it is announced the held keys are
 // released, the driver library closed and the tray icon removed before the
-// message returns, since the process may be ended right after it.
+// message returns, since the process may be ended right after it. The
+// monitor's own end (WM_CLOSE, or WM_QUIT from another program) releases
+// what a macro holds as well, without waiting out the macro's wait.
 #include <windows.h>
 
 #include "InputTest.h"
@@ -16,13 +18,43 @@ constexpr unsigned kVkA = 0x41, kScanA = 0x1E;
 constexpr unsigned kVkB = 0x42;
 constexpr unsigned kButtonEvent = 0x4000;
 constexpr int kMacroButton = 3;
-constexpr DWORD kLongWaitMs = 3000;
+constexpr DWORD kLongWaitMs = 8000;
 constexpr LPARAM kLogoff = static_cast<LPARAM>(ENDSESSION_LOGOFF);
 
 bool IsInput(const TargetMessage& message) { return message.IsKey() || message.IsButton(); }
 
 class SessionEnd : public InputTest {
  protected:
+  // Button 3 holds A and the left button through a long wait; true once the
+  // target has both down.
+  void StartAMacroThatHoldsKeys() {
+    ASSERT_NO_FATAL_FAILURE(StartMonitorWithProfiles({ProfileText().Button(
+        kMacroButton, MacroButton(kMacroButton, 1,
+                                  {{kKeyA, kPress, 20},
+                                   {kLeftButton, kPress, static_cast<uint16_t>(kLongWaitMs)},
+                                   {kKeyB, kPress, 20}}))}));
+    ASSERT_NO_FATAL_FAILURE(StartTarget());
+    ASSERT_TRUE(WaitFor([&] { return folder.MouseLog().FindWrite("SetFeature", {0x02}) >= 0; }))
+        << "the first upload did not end";
+    ASSERT_NO_FATAL_FAILURE(DeviceEvent(kButtonEvent, kMacroButton));
+    held = target->WaitForMessages(2, IsInput);
+    ASSERT_TRUE(MessagesAre(held, {KeyDown(kVkA, kScanA), Button(WM_LBUTTONDOWN)}));
+  }
+
+  // The button and the key come up, newest first, long before the macro's
+  // wait would have run out; B is never pressed.
+  void ExpectTheHeldOnesReleasedAtOnce() {
+    const std::vector<TargetMessage> released = target->NewMessagesOnceSettled(2, 2, IsInput);
+    ASSERT_TRUE(MessagesAre(released, {Button(WM_LBUTTONUP), KeyUp(kVkA, kScanA)}));
+    EXPECT_LT(static_cast<double>(released[0].us - held[1].us) / 1000.0, kLongWaitMs / 2.0)
+        << Describe(released);
+    EXPECT_TRUE(
+        target->Messages([](const TargetMessage& m) { return m.IsKey() && m.wParam == kVkB; })
+            .empty());
+  }
+
+  std::vector<TargetMessage> held;
+
   // The answer of the monitor's window to this message, sent as the system
   // sends it; false when the window did not answer within the bound.
   bool SendToMonitor(UINT message, WPARAM wParam, DWORD_PTR& answer) {
@@ -32,18 +64,8 @@ class SessionEnd : public InputTest {
 };
 
 TEST_F(SessionEnd, EndingReleasesTheHeldKeysClosesTheDriverAndRemovesTheIconBeforeItReturns) {
-  ASSERT_NO_FATAL_FAILURE(StartMonitorWithProfiles({ProfileText().Button(
-      kMacroButton, MacroButton(kMacroButton, 1,
-                                {{kKeyA, kPress, 20},
-                                 {kLeftButton, kPress, static_cast<uint16_t>(kLongWaitMs)},
-                                 {kKeyB, kPress, 20}}))}));
-  ASSERT_NO_FATAL_FAILURE(StartTarget());
-  ASSERT_TRUE(WaitFor([&] { return TrayIconShown(monitorWindow); }));
-  ASSERT_TRUE(WaitFor([&] { return folder.MouseLog().FindWrite("SetFeature", {0x02}) >= 0; }))
-      << "the first upload did not end";
-  ASSERT_NO_FATAL_FAILURE(DeviceEvent(kButtonEvent, kMacroButton));
-  const std::vector<TargetMessage> held = target->WaitForMessages(2, IsInput);
-  ASSERT_TRUE(MessagesAre(held, {KeyDown(kVkA, kScanA), Button(WM_LBUTTONDOWN)}));
+  ASSERT_NO_FATAL_FAILURE(StartAMacroThatHoldsKeys());
+  ASSERT_TRUE(TrayIconShown(monitorWindow));
 
   DWORD_PTR answer = 0;
   ASSERT_TRUE(SendToMonitor(WM_QUERYENDSESSION, 0, answer));
@@ -56,16 +78,27 @@ TEST_F(SessionEnd, EndingReleasesTheHeldKeysClosesTheDriverAndRemovesTheIconBefo
   const VirtualMouseLog log = folder.MouseLog();
   EXPECT_TRUE(CallsInOrder(log, {"Close_FeatureDevice", "Close_ReportDevice", "Close_DevMonitor"}));
   EXPECT_GT(log.Find("Close_FeatureDevice"), log.LastWrite()) << log.Text();
+  ExpectTheHeldOnesReleasedAtOnce();
+}
 
-  // The button and the key come up, newest first, long before the macro's
-  // wait would have run out; B is never pressed.
-  const std::vector<TargetMessage> released = target->NewMessagesOnceSettled(2, 2, IsInput);
-  ASSERT_TRUE(MessagesAre(released, {Button(WM_LBUTTONUP), KeyUp(kVkA, kScanA)}));
-  EXPECT_LT(static_cast<double>(released[0].us - held[1].us) / 1000.0, kLongWaitMs / 2.0)
-      << Describe(released);
-  EXPECT_EQ(
-      target->Messages([](const TargetMessage& m) { return m.IsKey() && m.wParam == kVkB; }).size(),
-      0u);
+TEST_F(SessionEnd, TheMonitorsOwnEndReleasesWhatAMacroHolds) {
+  for (UINT ending : {WM_CLOSE, WM_QUIT}) {
+    SCOPED_TRACE(ending == WM_CLOSE ? "WM_CLOSE" : "WM_QUIT");
+    ASSERT_NO_FATAL_FAILURE(StartAMacroThatHoldsKeys());
+    DWORD processId = 0;
+    GetWindowThreadProcessId(monitorWindow, &processId);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    ASSERT_NE(process, nullptr);
+    PostMessageA(monitorWindow, ending, 0, 0);
+    // Well before the macro's wait runs out.
+    EXPECT_EQ(WaitForSingleObject(process, kLongWaitMs - 2000), WAIT_OBJECT_0)
+        << "the end waited out the macro";
+    CloseHandle(process);
+    ExpectTheHeldOnesReleasedAtOnce();
+    if (HasFatalFailure()) return;
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(SessionEnd, ACancelledEndChangesNothing) {

@@ -7,12 +7,26 @@
 
 namespace e2e {
 
-bool TrayIconShown(HWND window) {
+namespace {
+
+NOTIFYICONDATAA IconOf(HWND window) {
   NOTIFYICONDATAA icon = {};
   icon.cbSize = sizeof icon;
   icon.hWnd = window;
   icon.uID = kTrayIconId;
+  return icon;
+}
+
+}  // namespace
+
+bool TrayIconShown(HWND window) {
+  NOTIFYICONDATAA icon = IconOf(window);
   return Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
+}
+
+void ForgetTrayIcon(HWND window) {
+  NOTIFYICONDATAA icon = IconOf(window);
+  Shell_NotifyIconA(NIM_DELETE, &icon);
 }
 
 }  // namespace e2e

@@ -1,8 +1,6 @@
 // The tray icon, shown while the mouse is connected, and its menu, opened by
 // the shell's right-click notification and driven with the keyboard.
 #include <windows.h>
-// after windows.h, which it needs
-#include <shellapi.h>
 
 #include <vector>
 
@@ -72,16 +70,26 @@ const TrayCase kTrays[] = {{"MousePresentAtStart", true}, {"MouseAbsentAtStart",
 
 void PrintTo(const TrayCase& c, std::ostream* out) { *out << c.name; }
 
-class TrayIcon : public MonitorTest, public ::testing::WithParamInterface<TrayCase> {};
+class TrayIcon : public MonitorTest, public ::testing::WithParamInterface<TrayCase> {
+ protected:
+  // Starts the monitor with or without the mouse; its window once start-up
+  // has written "Device", which comes after the icon would have been added.
+  HWND Launch(bool present) {
+    folder.SetMousePresent(present);
+    monitor_ = &StartMonitor();
+    HWND window = WaitForMonitorWindow(*monitor_);
+    EXPECT_NE(window, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return folder.ConfigInt("Setting", "Device", -1) == int{present}; }));
+    return window;
+  }
+
+  ChildProcess* monitor_ = nullptr;
+};
 
 TEST_P(TrayIcon, IsShownExactlyWhileTheMouseIsConnected) {
   const bool present = GetParam().mousePresentAtStart;
-  folder.SetMousePresent(present);
-  ChildProcess& monitor = StartMonitor();
-  HWND window = WaitForMonitorWindow(monitor);
+  HWND window = Launch(present);
   ASSERT_NE(window, nullptr);
-  // Device is written after the icon would have been added.
-  ASSERT_TRUE(WaitFor([&] { return folder.ConfigInt("Setting", "Device", -1) == int{present}; }));
   EXPECT_EQ(TrayIconShown(window), present);
   if (!present) {
     ASSERT_EQ(Vmousectl("arrive"), 0u);
@@ -93,7 +101,7 @@ TEST_P(TrayIcon, IsShownExactlyWhileTheMouseIsConnected) {
   ASSERT_EQ(Vmousectl("arrive"), 0u);
   EXPECT_TRUE(WaitFor([&] { return TrayIconShown(window); })) << "no icon after a new arrival";
 
-  ASSERT_TRUE(CloseMonitor(monitor));
+  ASSERT_TRUE(CloseMonitor(*monitor_));
   // Wine also drops the icons of a window that is destroyed: this shows the
   // user's view at shutdown, not that the monitor removed the icon itself.
   EXPECT_FALSE(TrayIconShown(window));
@@ -112,31 +120,18 @@ bool TellTheShellRestarted(HWND window) {
                              kBoundMs, &result) != 0;
 }
 
-// A restarted shell has lost every icon; here the test takes the monitor's
-// away itself, as the shell's new tray would not have it.
-void ForgetTheIcon(HWND window) {
-  NOTIFYICONDATAA icon = {};
-  icon.cbSize = sizeof icon;
-  icon.hWnd = window;
-  icon.uID = kTrayIconId;
-  Shell_NotifyIconA(NIM_DELETE, &icon);
-}
-
 TEST_P(TrayIcon, ComesBackWhenTheShellRestartsIfTheMouseIsConnected) {
   const bool present = GetParam().mousePresentAtStart;
-  folder.SetMousePresent(present);
-  ChildProcess& monitor = StartMonitor();
-  HWND window = WaitForMonitorWindow(monitor);
+  HWND window = Launch(present);
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return folder.ConfigInt("Setting", "Device", -1) == int{present}; }));
-  ForgetTheIcon(window);
+  ForgetTrayIcon(window);
   ASSERT_FALSE(TrayIconShown(window));
   ASSERT_TRUE(TellTheShellRestarted(window));
   EXPECT_EQ(TrayIconShown(window), present);
 
   ASSERT_EQ(Vmousectl(present ? "remove" : "arrive"), 0u);
   ASSERT_TRUE(WaitFor([&] { return TrayIconShown(window) != present; }));
-  ForgetTheIcon(window);
+  ForgetTrayIcon(window);
   ASSERT_TRUE(TellTheShellRestarted(window));
   EXPECT_EQ(TrayIconShown(window), !present);
 }

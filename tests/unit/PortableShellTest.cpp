@@ -7,12 +7,18 @@
 
 namespace {
 
-TEST(PortableShell, IconIsShownBetweenAddAndDeleteOnly) {
-  plat::PortableShell shell;
+using plat::NotifyResult;
+
+plat::NotifyIconRecord IconOfWindow0x10001() {
   plat::NotifyIconRecord record;
   record.window = 0x10001;
   record.id = 102;
-  using plat::NotifyResult;
+  return record;
+}
+
+TEST(PortableShell, IconIsShownBetweenAddAndDeleteOnly) {
+  plat::PortableShell shell;
+  const plat::NotifyIconRecord record = IconOfWindow0x10001();
   EXPECT_EQ(shell.NotifyIcon(2, record), NotifyResult::kFailed);
   EXPECT_EQ(shell.NotifyIcon(0, record), NotifyResult::kDone);
   EXPECT_EQ(shell.NotifyIcon(0, record), NotifyResult::kFailed);
@@ -26,10 +32,7 @@ TEST(PortableShell, IconIsShownBetweenAddAndDeleteOnly) {
 
 TEST(PortableShell, TimedOutCallsChangeNothingAndARestartDropsEveryIcon) {
   plat::PortableShell shell;
-  plat::NotifyIconRecord record;
-  record.window = 0x10001;
-  record.id = 102;
-  using plat::NotifyResult;
+  const plat::NotifyIconRecord record = IconOfWindow0x10001();
   shell.TimeOutNotifyIcon(2);
   EXPECT_EQ(shell.NotifyIcon(0, record), NotifyResult::kTimedOut);
   EXPECT_EQ(shell.NotifyIcon(0, record), NotifyResult::kTimedOut);

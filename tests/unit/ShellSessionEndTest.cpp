@@ -41,12 +41,15 @@ class SessionEndTest : public MonitorTest {
   }
 
   // Presses button 3 and holds the macro thread in the long wait until the
-  // test lets it go on.
+  // test lets it go on; the monitor's time runs on meanwhile.
   void PlayUntilTheLongWait() {
     world.input.SetWaitHook([this](std::uint32_t ms, std::uint64_t) {
       if (ms != kLongWaitMs) return;
       inLongWait_ = true;
-      WaitUntil([this] { return goOn_.load(); }, 60000);
+      while (!goOn_) {
+        world.clock.Advance(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
     });
     Send(msg::kDeviceEvent, 0x4000, 3);
     ASSERT_TRUE(WaitUntil([this] { return inLongWait_.load(); }));
@@ -125,6 +128,34 @@ TEST_F(SessionEndTest, ACancelledEndOfTheSessionChangesNothing) {
   Send(msg::kCustomizerApplyAll, 0, 0);
   EXPECT_TRUE(WaitForLine(ActiveProfileCommand(0)));
   EXPECT_TRUE(WaitForLine("Trace Thread Send Enable OK/Apply Button"));
+}
+
+// WM_CLOSE while a macro holds keys: they are released at once, and the
+// shutdown does not wait out the macro's wait beyond its bound.
+TEST_F(SessionEndTest, ClosingReleasesWhatAMacroHoldsAndDoesNotWaitOutItsWait) {
+  GiveButton3AMacro();
+  PlayUntilTheLongWait();
+  world.log.Clear();
+  Send(msg::kClose, 0, 0);
+  app->ExitInstance();
+
+  EXPECT_EQ(world.input.Lines(),
+            (std::vector<std::string>{"precise begin", "key 41 1E 0", "wait 10", "mouse 2 0",
+                                      "wait 5000", "mouse 4 0", "key 41 1E 2"}));
+  const auto lines = Lines();
+  const auto at = [&lines](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) - lines.begin();
+  };
+  const auto macroJoin = at("JoinThread " + std::to_string(CMonitorWnd::kMacroThreadStopBoundMs));
+  ASSERT_LT(macroJoin, static_cast<std::ptrdiff_t>(lines.size()));
+  EXPECT_LT(at("Driver Close_DevMonitor"), macroJoin);
+  EXPECT_LT(macroJoin, at("ReleaseMutex Quillmarch_7214_Gaming_Mouse_Normal_Monitor"));
+  ASSERT_NE(app->Window(), nullptr) << "the window object went while its macro thread ran in it";
+
+  goOn_ = true;
+  ASSERT_TRUE(WaitUntil([this] { return app->Window()->WorkerThreadsEnded(); }));
+  const std::vector<std::string> played = world.input.Lines();
+  EXPECT_EQ(std::find(played.begin(), played.end(), "key 42 30 0"), played.end());
 }
 
 }  // namespace

@@ -250,7 +250,7 @@ TEST_F(WorkerThreadsTest, AHungDriverCallDoesNotKeepTheMonitorAlive) {
   // Once the call returns, the upload ends at its next check and the thread
   // ends; the window object can then go.
   returns = true;
-  ASSERT_TRUE(WaitUntil([this] { return app->Window()->SettingsThreadEnded(); }));
+  ASSERT_TRUE(WaitUntil([this] { return app->Window()->WorkerThreadsEnded(); }));
   EXPECT_EQ(Count("Driver SetFeature 04 02"), 0u);
 }
 
