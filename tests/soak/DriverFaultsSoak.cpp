@@ -51,13 +51,6 @@ class DriverFaults : public e2e::MonitorTest {
     return writes;
   }
 
-  bool WaitForLine(LogTail& log, std::size_t from, const std::string& name) {
-    return e2e::WaitFor([&] {
-      log.Read();
-      return log.Find([&](const DriverCall& call) { return call.name == name; }, from) >= 0;
-    });
-  }
-
   bool MonitorAnswers() {
     DWORD_PTR result = 0;
     return SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_NORMAL, e2e::kBoundMs, &result) != 0;
@@ -87,7 +80,7 @@ TEST_F(DriverFaults, Soak) {
   LogTail log(folder.File("vmouse.log"));
 
   long long counts[4] = {};
-  long long hungWrites = 0, closedMs = 0;
+  long long hungWrites = 0, hangsTooLate = 0, closedMs = 0;
   std::size_t cycle = 0;
   for (; !budget.Over() && monitor_->Running(); ++cycle) {
     log.Read();
@@ -127,11 +120,25 @@ TEST_F(DriverFaults, Soak) {
           log, 0,
           static_cast<std::size_t>(random.Between(1, static_cast<int>(expected.Count()) - 1)));
       Control("fault hang");
-      if (!WaitForLine(log, 0, "Hang")) {
-        faults.Add(cycle, "no write hung");
-      } else {
-        ++hungWrites;
+      bool hung = false, ended = false;
+      e2e::WaitFor([&] {
+        log.Read();
+        hung = log.Find([](const DriverCall& call) { return call.name == "Hang"; }) >= 0;
+        ended = WaitForWrites(log, 0, expected.Count(), 0).size() >= expected.Count();
+        return hung || ended;
+      });
+      if (!hung) {
+        // The upload may end before the controller has set the mode.
+        if (ended) {
+          ++hangsTooLate;
+        } else {
+          faults.Add(cycle, "no write hung, and the upload did not end");
+        }
+        Control("fault none");
+        if (!Unplug()) faults.Add(cycle, "the removal was not handled");
+        continue;
       }
+      ++hungWrites;
       if (!MonitorAnswers()) faults.Add(cycle, "the monitor does not answer while a write hangs");
       if (fault == Fault::HangReleased) {
         Sleep(static_cast<DWORD>(random.Between(0, 2000)));
@@ -185,6 +192,7 @@ TEST_F(DriverFaults, Soak) {
       .Add("hung and released", counts[2])
       .Add("hung and closed", counts[3])
       .Add("writes hung", hungWrites)
+      .Add("hangs set after the upload's end", hangsTooLate)
       .Add("most ms from WM_CLOSE to the end past a hung write", closedMs)
       .Add("faults", static_cast<long long>(faults.Count()))
       .Print();
