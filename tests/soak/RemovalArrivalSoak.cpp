@@ -69,31 +69,41 @@ class RemovalArrival : public e2e::MonitorTest {
     counts_.writes += static_cast<long long>(writes.size());
     const std::string difference = expected.Difference(writes);
     if (!difference.empty()) faults_.Add(cycle, "upload not the stream: " + difference);
-    if (writes.size() == expected.Count()) {
+    const bool complete = writes.size() == expected.Count();
+    if (removed == end) {
+      // No removal came while it ran.
+      if (complete) {
+        ++counts_.complete;
+      } else {
+        faults_.Add(cycle, "an upload that no removal cut short ended after " +
+                               std::to_string(writes.size()) + " of " +
+                               std::to_string(expected.Count()) + " writes");
+      }
+      return;
+    }
+    // A removal came: the upload ends at the first stop check after the
+    // removal closed the devices (or the second, when the check came between
+    // the close and the stop request), unless the stream ended first.
+    if (!expected.IsStopCheck(writes.size())) {
+      faults_.Add(cycle,
+                  "an upload that a removal cut short ended between two stop checks, after " +
+                      std::to_string(writes.size()) + " writes");
+      return;
+    }
+    const std::size_t passed = expected.StopChecksBetween(writesBeforeClose, writes.size());
+    if (passed > 1) {
+      faults_.Add(cycle, "an upload that a removal cut short went on through " +
+                             std::to_string(passed) +
+                             " stop checks after the removal closed the devices, to write " +
+                             std::to_string(writes.size()));
+    }
+    if (complete) {
       ++counts_.complete;
       return;
     }
     ++counts_.interrupted;
-    if (removed == end) {
-      faults_.Add(cycle, "an upload that no removal cut short ended after " +
-                             std::to_string(writes.size()) + " of " +
-                             std::to_string(expected.Count()) + " writes");
-      return;
-    }
-    if (!expected.IsStopCheck(writes.size())) {
-      faults_.Add(cycle, "an interrupted upload ended between two stop checks, after " +
-                             std::to_string(writes.size()) + " writes");
-      return;
-    }
-    const std::size_t passed = expected.StopChecksBetween(writesBeforeClose, writes.size());
-    if (passed == 0) {
-      ++counts_.stoppedAtFirstCheck;
-    } else if (passed == 1) {
-      ++counts_.stoppedAtSecondCheck;
-    } else {
-      faults_.Add(cycle, "an interrupted upload went on through " + std::to_string(passed) +
-                             " stop checks after the removal closed the devices");
-    }
+    if (passed == 0) ++counts_.stoppedAtFirstCheck;
+    if (passed == 1) ++counts_.stoppedAtSecondCheck;
   }
 
   // Waits until the removal handler has run: it closed the devices and,
