@@ -27,8 +27,8 @@
 //
 // The monitor's worker threads are not started, so each input runs on the
 // window thread alone and behaves the same on every run. Each input gets a
-// monitor of its own (about a millisecond to start without the workers), in a
-// program folder on tmpfs that lives as long as the process: a reused one
+// monitor of its own, in a program folder whose files are held in memory: a
+// reused one
 // would carry the records its fakes keep from one input into the next, and
 // libFuzzer's leak check would run after every input and give up.
 #include <stdlib.h>
@@ -103,11 +103,12 @@ std::unique_ptr<ProfileData> StartBlock() {
 
 class World : public fuzz::Monitor {
  public:
-  World(const std::string& folder, std::uint8_t mode) : start(StartBlock()) {
+  explicit World(std::uint8_t mode) : start(StartBlock()) {
     world.registry.AddKey(plat::RegistryRoot::CurrentUser, "Control Panel\\Mouse");
     // The mouse is there when the monitor starts unless the input says not.
     fuzz::g_present = (mode & kAbsentAtStart) != 0 ? 0 : 1;
-    Start(folder, kTarget);
+    WriteConfig("[Setting]\r\nCurrentProfile=0\r\n");
+    Start(kTarget);
     if ((mode & kOsdOpen) != 0) osd = world.windows.AddForeignWindow(names::kOsdTitle);
     if ((mode & kCustomizerOpen) != 0) world.windows.AddForeignWindow(names::kCustomizerTitle);
     world.windowAccess.AddWindow(0, "Edit", "Target", 0x00100000, plat::Rect{0, 0, 500, 500});
@@ -231,9 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   at += given;
   const std::uint8_t* copyData = cbData == 0 && (mode & kNullData) != 0 ? nullptr : copy.get();
 
-  const std::string folder = fuzz::ProgramFolder("fuzz-copydata", kTarget);
-  fuzz::WriteConfig(folder, "[Setting]\r\nCurrentProfile=0\r\n", kTarget);
-  const auto world = std::make_unique<World>(folder, mode);
+  const auto world = std::make_unique<World>(mode);
   World& w = *world;
   SendCopyData(w, dwData, cbData, copyData);
 
