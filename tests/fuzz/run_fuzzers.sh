@@ -12,7 +12,7 @@
 #
 # SECONDS (default: $FUZZ_SECONDS, else 20) is the time of each target; the
 # targets run side by side, so the whole run takes about SECONDS plus the
-# build. SECONDS 0 only runs the seeds, the kept corpus and the regression
+# build. SECONDS 0 only runs the seeds, the corpora and the regression
 # inputs once. TARGET names (e.g. fuzz_shared_block) limit the build and the
 # run to those targets.
 #
@@ -24,7 +24,9 @@
 #   seeds/<target>  inputs written by tests/fuzz/seeds/make_seeds.cpp
 #   corpus/<target> what the runs found worth keeping, carried to the next run
 #   logs/<target>.log, artifacts/<target>/  libFuzzer's output and crash inputs
-# The inputs in tests/fuzz/regressions/<target>/ are run first every time.
+# Every run also starts from the small corpus kept in the repository,
+# tests/fuzz/corpus/<target>/ (tests/fuzz/minimize_corpus.sh remakes it from
+# what the runs found), and runs the inputs in tests/fuzz/regressions/<target>/.
 #
 # Environment: CXX (default clang++), FUZZ_BUILD_JOBS (default: the cores).
 set -euo pipefail
@@ -146,10 +148,13 @@ pids=()
 for target in "${targets[@]}"; do
   corpus="$out/corpus/$target"
   seeds="$out/seeds/$target"
+  kept="$repo/tests/fuzz/corpus/$target"
   regressions="$repo/tests/fuzz/regressions/$target"
   artifacts="$out/artifacts/$target"
   mkdir -p "$corpus" "$seeds" "$artifacts"
+  # New finds go to the first folder, the one in build/.
   inputs=("$corpus" "$seeds")
+  [[ -d $kept ]] && inputs+=("$kept")
   [[ -d $regressions ]] && inputs+=("$regressions")
   if [[ $seconds -eq 0 ]]; then
     limit=(-runs=0)
