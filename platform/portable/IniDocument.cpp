@@ -6,8 +6,26 @@
 namespace plat {
 namespace {
 
-// The characters the system functions trim: space, tab to CR, and ^Z.
-bool IsBlank(char c) { return (c >= '\t' && c <= '\r') || c == '\x1a' || c == ' '; }
+// Per character: whether the system functions trim it (space, tab to CR,
+// and ^Z), and its ASCII lower case. Looked up in a table, since a name is
+// trimmed and folded on every read.
+struct CharTable {
+  bool blank[256];
+  char lower[256];
+};
+
+constexpr CharTable MakeCharTable() {
+  CharTable table{};
+  for (int c = 0; c < 256; ++c) {
+    table.blank[c] = (c >= '\t' && c <= '\r') || c == '\x1a' || c == ' ';
+    table.lower[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return table;
+}
+
+constexpr CharTable kChars = MakeCharTable();
+
+bool IsBlank(char c) { return kChars.blank[static_cast<unsigned char>(c)]; }
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -20,9 +38,7 @@ std::string_view CutAtNul(std::string_view text) { return text.substr(0, text.fi
 // Names match without regard to ASCII case: the index holds them folded.
 std::string Folded(std::string_view name) {
   std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : folded) c = kChars.lower[static_cast<unsigned char>(c)];
   return folded;
 }
 

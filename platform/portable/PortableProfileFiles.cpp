@@ -161,10 +161,20 @@ void PortableProfileFiles::PutFile(const std::string& path, std::string bytes) {
   memory_[NativePath(path.c_str())] = std::make_shared<const IniDocument>(std::move(bytes));
 }
 
+std::string PortableProfileFiles::HeldFile(const std::string& path) {
+  const std::lock_guard<std::mutex> lock(memoryMutex_);
+  const auto file = memory_.find(NativePath(path.c_str()));
+  return file == memory_.end() ? std::string() : file->second->Bytes();
+}
+
 std::shared_ptr<const IniDocument> PortableProfileFiles::Document(const char* path) {
   if (inMemory_) {
     const std::lock_guard<std::mutex> lock(memoryMutex_);
-    const auto file = memory_.find(NativePath(path));
+    if (lastPath_ != path) {
+      lastPath_ = path;
+      lastNativePath_ = NativePath(path);
+    }
+    const auto file = memory_.find(lastNativePath_);
     if (file != memory_.end()) return file->second;
     return std::make_shared<const IniDocument>();
   }

@@ -93,6 +93,8 @@ class PortableProfileFiles : public ProfileFiles {
   void KeepFilesInMemory();
   // Holds bytes as the file at path (after KeepFilesInMemory).
   void PutFile(const std::string& path, std::string bytes);
+  // The bytes of the file held at path; empty when there is none.
+  std::string HeldFile(const std::string& path);
 
  private:
   // The file at path, parsed: read from disk for this call, or held here.
@@ -101,6 +103,10 @@ class PortableProfileFiles : public ProfileFiles {
   bool inMemory_ = false;
   std::mutex memoryMutex_;
   std::unordered_map<std::string, std::shared_ptr<const IniDocument>> memory_;  // by native path
+  // The path last read and its native form: a reader asks for the same file
+  // many times in a row.
+  std::string lastPath_;
+  std::string lastNativePath_;
 };
 
 }  // namespace plat
