@@ -3,7 +3,9 @@
 // portable backend.
 //
 // The input:
-//   bytes 0-3   cbData, little-endian, taken modulo 1 MiB
+//   bytes 0-3   cbData, little-endian, taken modulo 64 KiB (the monitor reads
+//               151 bytes at most, and any size gets a buffer of exactly that
+//               size, so larger ones show nothing more, only cost more)
 //   bytes 4-7   dwData
 //   byte 8      mode: 0x01 the OSD window exists, 0x02 the mouse is removed
 //               before the WM_COPYDATA, 0x04 the same WM_COPYDATA again after
@@ -62,7 +64,7 @@ constexpr std::uint8_t kAbsentAtStart = 0x20;
 constexpr std::size_t kHeaderSize = 9;
 constexpr std::size_t kEventSize = 9;
 constexpr int kMaxEvents = 64;
-constexpr std::uint32_t kMaxCopySize = 1u << 20;
+constexpr std::uint32_t kMaxCopySize = 1u << 16;
 constexpr std::uint32_t kTextMessageSize = 151;
 
 constexpr char kTarget[] = "fuzz_copydata";

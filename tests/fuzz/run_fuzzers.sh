@@ -95,7 +95,13 @@ for dir in profiles device input pointer shell platform platform/portable; do
   done
 done
 
-flags="-std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I$repo"
+flags="-std=c++17 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I$repo"
+# The stand-ins for the system (platform/portable/) are checked by the
+# sanitizers but give libFuzzer no coverage: their branches are the fakes'
+# bookkeeping, not the monitor's, and tracing them made every input of a
+# target that runs a whole monitor cost a third more. Their INI parser is the
+# exception, as fuzz_ini explores it.
+uncovered_flags="-std=c++17 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all -I$repo"
 # The seed generator is a plain program: it only needs the record layouts.
 seed_flags="-std=c++17 -O1 -g -I$repo"
 
@@ -105,10 +111,16 @@ seed_flags="-std=c++17 -O1 -g -I$repo"
   echo "# Written by tests/fuzz/run_fuzzers.sh; remade on every run."
   echo "cxx = $cxx"
   echo "flags = $flags"
+  echo "uncovered_flags = $uncovered_flags"
   echo "seed_flags = $seed_flags"
   cat <<'NINJA'
 rule compile
   command = $cxx $flags -MMD -MF $out.d -c $in -o $out
+  depfile = $out.d
+  deps = gcc
+  description = compile $in
+rule compile_uncovered
+  command = $cxx $uncovered_flags -MMD -MF $out.d -c $in -o $out
   depfile = $out.d
   deps = gcc
   description = compile $in
@@ -123,7 +135,12 @@ rule program
 NINJA
   objects=()
   for source in "${library_sources[@]}"; do
-    echo "build obj/${source%.cpp}.o: compile $repo/$source"
+    rule=compile
+    case $source in
+      platform/portable/IniDocument.cpp | platform/portable/PortableProfileFiles.cpp) ;;
+      platform/portable/*) rule=compile_uncovered ;;
+    esac
+    echo "build obj/${source%.cpp}.o: $rule $repo/$source"
     objects+=("obj/${source%.cpp}.o")
   done
   for target in "${targets[@]}"; do
