@@ -54,8 +54,8 @@ std::optional<IniLine> ParseLine(std::string_view content) {
   const std::string_view text = Trim(content);
   if (text.empty()) return std::nullopt;
   IniLine line;
-  const std::size_t close = text.rfind(']');
-  if (text.front() == '[' && close != std::string_view::npos) {
+  const std::size_t close = text.front() == '[' ? text.rfind(']') : std::string_view::npos;
+  if (close != std::string_view::npos) {
     line.isSection = true;
     line.name = CutAtNul(Trim(text.substr(1, close - 1)));
     return line;
