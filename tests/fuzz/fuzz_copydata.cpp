@@ -1,6 +1,7 @@
-// WM_COPYDATA of any size and content, and the driver library's device
-// messages 1325 and 1326 with any wParam and lParam, to a monitor on the
-// portable backend.
+// WM_COPYDATA of any size and content, then any of the messages another
+// program can post to the monitor's window (above all the driver library's
+// device messages 1325 and 1326) with any wParam and lParam, to a monitor on
+// the portable backend.
 //
 // The input:
 //   bytes 0-3   cbData, little-endian, taken modulo 64 KiB (the monitor reads
@@ -13,19 +14,20 @@
 //               0x10 the customizer's window exists, 0x20 the mouse is not
 //               there when the monitor starts
 //   then        the data: cbData bytes, zero-padded when the input ends first
-//   then        up to 64 device messages of 9 bytes: a selector (low two bits
-//               0: message 1326, else 1325; bit 7: wParam gets high bits set,
-//               as a 64-bit build could see), wParam (4 bytes), lParam (4
-//               bytes, sign-extended)
+//   then        up to 64 messages of 9 bytes: a selector (low four bits: the
+//               message, from kPostedMessages; bit 7: wParam gets high bits
+//               set, as a 64-bit build could see), wParam (4 bytes), lParam
+//               (4 bytes, sign-extended). WM_COMMAND 6002, the tray menu's
+//               exit, is taken as 6001: it ends the monitor, which is no
+//               fault.
 //
 // The data is handed over in a buffer of exactly cbData bytes, so reading one
 // byte past it is caught. Besides "no sanitizer report": a WM_COPYDATA of 151
 // bytes writes the text from byte 1 up to its first zero byte (at most 150
 // characters; control characters may be replaced) to "OSDData"/"Message" of
 // config.ini, and posts the OSD window 1324/50 when that window exists and the
-// mouse is connected; any other size writes and posts nothing. The device
-// messages change no byte of the settings block outside the fields the
-// monitor owns.
+// mouse is connected; any other size writes and posts nothing. The messages
+// change no byte of the settings block outside the fields the monitor owns.
 //
 // The monitor's worker threads are not started, so each input runs on the
 // window thread alone and behaves the same on every run. Each input gets a
@@ -60,6 +62,24 @@ constexpr std::uint8_t kCopyAgain = 0x04;
 constexpr std::uint8_t kNullData = 0x08;
 constexpr std::uint8_t kCustomizerOpen = 0x10;
 constexpr std::uint8_t kAbsentAtStart = 0x20;
+
+// What the selector's low four bits choose: the device messages most often.
+constexpr std::uint32_t kPostedMessages[16] = {msg::kDeviceArrival,
+                                               msg::kDeviceEvent,
+                                               msg::kDeviceEvent,
+                                               msg::kDeviceEvent,
+                                               msg::kCustomizerApplyAll,
+                                               msg::kCustomizerReload,
+                                               msg::kCustomizerReloadAndApply,
+                                               msg::kCustomizerNotice,
+                                               msg::kSystray,
+                                               msg::kTimer,
+                                               msg::kCommand,
+                                               msg::kDeviceEvent,
+                                               msg::kDeviceEvent,
+                                               msg::kDeviceEvent,
+                                               msg::kDeviceArrival,
+                                               msg::kDeviceArrival};
 
 constexpr std::size_t kHeaderSize = 9;
 constexpr std::size_t kEventSize = 9;
@@ -247,7 +267,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto lParam =
         static_cast<plat::LParam>(static_cast<std::int32_t>(ReadU32(data + at + 5)));
-    const std::uint32_t message = (selector & 3) == 0 ? msg::kDeviceArrival : msg::kDeviceEvent;
+    const std::uint32_t message = kPostedMessages[selector & 0x0F];
+    if (message == msg::kCommand && (wParam & 0xFFFF) == msg::kCommandExit) {
+      wParam = (wParam & ~static_cast<plat::WParam>(0xFFFF)) | msg::kCommandCustomizer;
+    }
     w.world.windows.Post(w.handle, message, wParam, lParam);
   }
   w.world.windows.Pump();
