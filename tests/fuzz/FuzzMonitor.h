@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/portable/PortablePlatform.h"
+#include "shell/AppFolder.h"
 #include "shell/MonitorApp.h"
 #include "shell/MonitorWnd.h"
 
@@ -76,13 +77,17 @@ class Monitor {
     world.ini.Files().PutFile(std::string(kProgramFolder) + "config.ini", text);
   }
 
-  // Starts the monitor in the program folder with its worker threads failing
-  // to start, so that each input runs on the window thread alone and behaves
-  // the same on every run; then lets its first upload request go by.
-  void Start(const char* target) {
-    const std::string folder = kProgramFolder;
+  // Starts the monitor as the program file modulePath (by default in the
+  // program folder) with its worker threads failing to start, so that each
+  // input runs on the window thread alone and behaves the same on every run;
+  // then lets its first upload request go by. The libraries are where the
+  // monitor looks for them.
+  void Start(const char* target,
+             const std::string& modulePath = std::string(kProgramFolder) + "monitor.exe") {
+    constexpr std::size_t kPathBuffer = 260;  // what the monitor reads the path into
+    const std::string folder = AppFolderFromModulePath(modulePath.substr(0, kPathBuffer - 1));
     world.registry.AddKey(plat::RegistryRoot::CurrentUser, "Control Panel\\Desktop");
-    world.process.SetModuleFileName(folder + "monitor.exe");
+    world.process.SetModuleFileName(modulePath);
     world.libraries.AddModule(folder + "hiddriver.dll", DriverExports());
     world.libraries.AddModule(folder + "lan.dll", {},
                               {{1002, "Open customizer"}, {1003, "Exit"}, {1004, "Mouse"}});
