@@ -97,11 +97,11 @@ done
 
 flags="-std=c++17 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I$repo"
 # The stand-ins for the system (platform/portable/) are checked by the
-# sanitizers but give libFuzzer no coverage: their branches are the fakes'
-# bookkeeping, not the monitor's, and tracing them made every input of a
-# target that runs a whole monitor cost a third more. Their INI parser is the
-# exception, as fuzz_ini explores it.
-uncovered_flags="-std=c++17 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all -I$repo"
+# sanitizers but give libFuzzer no coverage and are optimised further: their
+# branches are the fakes' bookkeeping, not the monitor's, and tracing them
+# made every input of a target that runs a whole monitor cost a third more.
+# Their INI parser is the exception, as fuzz_ini explores it.
+uncovered_flags="-std=c++17 -O2 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all -I$repo"
 # The seed generator is a plain program: it only needs the record layouts.
 seed_flags="-std=c++17 -O1 -g -I$repo"
 
