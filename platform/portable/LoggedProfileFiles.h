@@ -35,6 +35,8 @@ class LoggedProfileFiles : public ProfileFiles {
   }
   bool CanOpenForReading(const char* path) override { return files_.CanOpenForReading(path); }
 
+  PortableProfileFiles& Files() { return files_; }
+
  private:
   CallLog* log_;
   PortableProfileFiles files_;

@@ -4,34 +4,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "profiles/StructEncoding.h"
 
 namespace plat {
 namespace {
-
-// The characters the system functions trim: space, tab to CR, and ^Z.
-bool IsBlank(char c) { return (c >= '\t' && c <= '\r') || c == '\x1a' || c == ' '; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string_view CutAtNul(std::string_view text) { return text.substr(0, text.find('\0')); }
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
-}
 
 std::string NativePath(const char* path) {
   std::string native(path);
@@ -57,117 +40,6 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
   if (file == nullptr) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && written;
-}
-
-// One line of the file: its text runs from begin to contentEnd, its line
-// break (CRLF, LF or CR; none on a last line without one) up to end.
-struct LineSpan {
-  std::size_t begin;
-  std::size_t contentEnd;
-  std::size_t end;
-};
-
-struct IniText {
-  std::string bytes;
-  std::vector<LineSpan> lines;
-
-  std::string_view Content(std::size_t i) const {
-    return std::string_view(bytes).substr(lines[i].begin, lines[i].contentEnd - lines[i].begin);
-  }
-};
-
-IniText SplitLines(std::string bytes) {
-  IniText text{std::move(bytes), {}};
-  const std::string& b = text.bytes;
-  std::size_t begin = 0;
-  while (begin < b.size()) {
-    std::size_t contentEnd = b.find_first_of("\r\n", begin);
-    if (contentEnd == std::string::npos) contentEnd = b.size();
-    std::size_t end = contentEnd;
-    if (end < b.size()) end += (b[end] == '\r' && end + 1 < b.size() && b[end + 1] == '\n') ? 2 : 1;
-    text.lines.push_back({begin, contentEnd, end});
-    begin = end;
-  }
-  return text;
-}
-
-IniText LoadIniText(const char* path) {
-  std::string bytes;
-  if (ReadWholeFile(NativePath(path), bytes) != ReadResult::kRead) bytes.clear();
-  return SplitLines(std::move(bytes));
-}
-
-// A non-blank line: a section header or an entry with or without a value.
-struct IniLine {
-  bool isSection = false;
-  std::string_view name;
-  bool hasValue = false;
-  std::string_view value;
-};
-
-std::optional<IniLine> ParseLine(std::string_view content) {
-  const std::string_view text = Trim(content);
-  if (text.empty()) return std::nullopt;
-  IniLine line;
-  const std::size_t close = text.rfind(']');
-  if (text.front() == '[' && close != std::string_view::npos) {
-    line.isSection = true;
-    line.name = CutAtNul(Trim(text.substr(1, close - 1)));
-    return line;
-  }
-  const std::size_t equals = text.find('=');
-  line.name = CutAtNul(Trim(text.substr(0, equals)));
-  if (equals != std::string_view::npos) {
-    line.hasValue = true;
-    line.value = CutAtNul(Trim(text.substr(equals + 1)));
-  }
-  return line;
-}
-
-// Where a key is, or would go, in the first section of a name.
-struct Location {
-  bool sectionFound = false;
-  std::optional<std::size_t> lastLine;  // last non-blank line of the section, header included
-  std::optional<std::size_t> keyLine;   // first entry of the key
-  std::optional<std::size_t> headerLine;
-};
-
-Location Locate(const IniText& text, std::string_view section, std::string_view key) {
-  Location at;
-  bool inside = section.empty();  // the nameless part before the first header
-  at.sectionFound = inside;
-  for (std::size_t i = 0; i < text.lines.size(); ++i) {
-    const std::optional<IniLine> line = ParseLine(text.Content(i));
-    if (!line) continue;
-    if (line->isSection) {
-      if (inside) break;  // a later section of the same name is never read
-      inside = SameName(line->name, section);
-      if (inside) {
-        at.sectionFound = true;
-        at.lastLine = i;
-        at.headerLine = i;
-      }
-      continue;
-    }
-    if (!inside) continue;
-    at.lastLine = i;
-    if (SameName(line->name, key)) {
-      at.keyLine = i;
-      break;
-    }
-  }
-  return at;
-}
-
-// The value of the key as it stands in the file; none for an absent key or a
-// key line without '='.
-std::optional<std::string> FindValue(const char* path, const char* section, const char* key) {
-  const IniText text = LoadIniText(path);
-  const Location at = Locate(text, Trim(section), Trim(key));
-  if (!at.keyLine) return std::nullopt;
-  const std::optional<IniLine> line = ParseLine(text.Content(*at.keyLine));
-  if (!line->hasValue) return std::nullopt;
-  return std::string(line->value);
 }
 
 std::string DefaultWithoutTrailingSpaces(const char* fallback) {
@@ -222,81 +94,39 @@ std::int32_t ConvertInteger(const char* text) {
   return static_cast<std::int32_t>(total);
 }
 
-std::string ReplaceValue(const IniText& text, std::size_t lineIndex, const std::string& value) {
-  const std::string_view content = text.Content(lineIndex);
-  const std::size_t equals = content.find('=');
-  std::size_t from;
-  std::string replacement;
-  if (equals == std::string_view::npos) {
-    from = content.size();
-    while (from > 0 && IsBlank(content[from - 1])) --from;
-    replacement = "=" + value;
-  } else {
-    from = equals + 1;
-    while (from < content.size() && IsBlank(content[from])) ++from;
-    replacement = value;
-  }
-  std::string bytes = text.bytes;
-  bytes.replace(text.lines[lineIndex].begin + from, content.size() - from, replacement);
-  return bytes;
-}
+}  // namespace
 
-std::string AddKey(const IniText& text, const Location& at, const std::string& entry) {
-  std::size_t position = 0;
-  std::string inserted = entry + "\r\n";
-  if (at.lastLine) {
-    const LineSpan& last = text.lines[*at.lastLine];
-    position = last.end;
-    if (last.end == last.contentEnd) inserted = "\r\n" + inserted;
-  }
-  std::string bytes = text.bytes;
-  bytes.insert(position, inserted);
-  return bytes;
-}
+namespace {
 
-std::string AddSection(const IniText& text, std::string_view section, const std::string& entry) {
-  std::string bytes = text.bytes;
-  if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += "\r\n";
-  bytes += "[" + std::string(section) + "]\r\n" + entry + "\r\n";
-  return bytes;
+IniDocument LoadDocument(const char* path) {
+  std::string bytes;
+  if (ReadWholeFile(NativePath(path), bytes) != ReadResult::kRead) bytes.clear();
+  return IniDocument(std::move(bytes));
 }
 
 }  // namespace
 
 std::optional<ProfileEntry> FindProfileEntry(const char* path, const char* section,
                                              const char* key) {
-  const IniText text = LoadIniText(path);
-  const Location at = Locate(text, Trim(section), Trim(key));
-  if (!at.keyLine) return std::nullopt;
-  const std::optional<IniLine> line = ParseLine(text.Content(*at.keyLine));
+  const IniDocument document = LoadDocument(path);
+  const std::optional<std::size_t> line = document.EntryLine(section, key);
+  if (!line) return std::nullopt;
   ProfileEntry entry;
-  entry.line = *at.keyLine + 1;
-  if (line->hasValue) entry.value = std::string(line->value);
+  entry.line = *line + 1;
+  entry.value = document.Value(section, key);
   return entry;
 }
 
 std::vector<std::size_t> ProfileEntryLines(const char* path, const char* section, const char* key) {
-  const IniText text = LoadIniText(path);
-  const std::string_view sectionName = Trim(section), keyName = Trim(key);
-  std::vector<std::size_t> lines;
-  bool inside = sectionName.empty();
-  for (std::size_t i = 0; i < text.lines.size(); ++i) {
-    const std::optional<IniLine> line = ParseLine(text.Content(i));
-    if (!line) continue;
-    if (line->isSection) {
-      inside = SameName(line->name, sectionName);
-    } else if (inside && SameName(line->name, keyName)) {
-      lines.push_back(i + 1);
-    }
-  }
+  std::vector<std::size_t> lines = LoadDocument(path).AllEntryLines(section, key);
+  for (std::size_t& line : lines) ++line;
   return lines;
 }
 
 std::optional<std::size_t> FindProfileSection(const char* path, const char* section) {
-  const IniText text = LoadIniText(path);
-  const Location at = Locate(text, Trim(section), "");
-  if (!at.headerLine) return std::nullopt;
-  return *at.headerLine + 1;
+  const std::optional<std::size_t> line = LoadDocument(path).HeaderLine(section);
+  if (!line) return std::nullopt;
+  return *line + 1;
 }
 
 std::uint32_t PortableProfileFiles::GetString(const char* path, const char* section,
@@ -305,7 +135,7 @@ std::uint32_t PortableProfileFiles::GetString(const char* path, const char* sect
   if (buffer == nullptr || size == 0) return 0;
   std::optional<std::string> value;
   if (path != nullptr && section != nullptr && key != nullptr && *key != '\0') {
-    value = FindValue(path, section, key);
+    value = Document(path)->Value(section, key);
   }
   return CopyEntry(value ? *value : DefaultWithoutTrailingSpaces(fallback), buffer, size);
 }
@@ -322,7 +152,7 @@ bool PortableProfileFiles::GetStruct(const char* path, const char* section, cons
                                      void* buffer, std::uint32_t size) {
   if (path == nullptr || section == nullptr || key == nullptr) return false;
   if (buffer == nullptr && size > 0) return false;
-  const std::optional<std::string> value = FindValue(path, section, key);
+  const std::optional<std::string> value = Document(path)->Value(section, key);
   return value && DecodeStruct(value->c_str(), buffer, size);
 }
 
@@ -330,27 +160,60 @@ bool PortableProfileFiles::WriteString(const char* path, const char* section, co
                                        const char* value) {
   if (path == nullptr || section == nullptr || key == nullptr || value == nullptr) return false;
   const std::string nativePath = NativePath(path);
+  if (inMemory_) {
+    const std::lock_guard<std::mutex> lock(memoryMutex_);
+    const auto file = memory_.find(nativePath);
+    const std::string bytes = file == memory_.end() ? IniDocument().WithValue(section, key, value)
+                                                    : file->second->WithValue(section, key, value);
+    memory_[nativePath] = std::make_shared<const IniDocument>(bytes);
+    return true;
+  }
   std::string bytes;
   if (ReadWholeFile(nativePath, bytes) == ReadResult::kFailed) return false;
-  const IniText text = SplitLines(std::move(bytes));
-
-  const std::string_view sectionName = Trim(section);
-  const std::string_view keyName = Trim(key);
-  const Location at = Locate(text, sectionName, keyName);
-  const std::string entry = std::string(keyName) + "=" + value;
-  if (at.keyLine) return WriteWholeFile(nativePath, ReplaceValue(text, *at.keyLine, value));
-  if (at.sectionFound) return WriteWholeFile(nativePath, AddKey(text, at, entry));
-  return WriteWholeFile(nativePath, AddSection(text, sectionName, entry));
+  return WriteWholeFile(nativePath, IniDocument(std::move(bytes)).WithValue(section, key, value));
 }
 
 bool PortableProfileFiles::CanOpenForReading(const char* path) {
   if (path == nullptr) return false;
+  if (inMemory_) {
+    const std::lock_guard<std::mutex> lock(memoryMutex_);
+    return memory_.count(NativePath(path)) > 0;
+  }
   std::FILE* file = std::fopen(NativePath(path).c_str(), "rb");
   if (file == nullptr) return false;
   std::fgetc(file);  // a folder opens but cannot be read
   const bool readable = std::ferror(file) == 0;
   std::fclose(file);
   return readable;
+}
+
+void PortableProfileFiles::KeepFilesInMemory() { inMemory_ = true; }
+
+void PortableProfileFiles::PutFile(const std::string& path, std::string bytes) {
+  const std::lock_guard<std::mutex> lock(memoryMutex_);
+  memory_[NativePath(path.c_str())] = std::make_shared<const IniDocument>(std::move(bytes));
+}
+
+std::string PortableProfileFiles::HeldFile(const std::string& path) {
+  const std::lock_guard<std::mutex> lock(memoryMutex_);
+  const auto file = memory_.find(NativePath(path.c_str()));
+  return file == memory_.end() ? std::string() : file->second->Bytes();
+}
+
+std::shared_ptr<const IniDocument> PortableProfileFiles::Document(const char* path) {
+  if (inMemory_) {
+    const std::lock_guard<std::mutex> lock(memoryMutex_);
+    if (lastPath_ != path) {
+      lastPath_ = path;
+      lastNativePath_ = NativePath(path);
+    }
+    const auto file = memory_.find(lastNativePath_);
+    if (file != memory_.end()) return file->second;
+    return std::make_shared<const IniDocument>();
+  }
+  std::string bytes;
+  if (ReadWholeFile(NativePath(path), bytes) != ReadResult::kRead) bytes.clear();
+  return std::make_shared<const IniDocument>(std::move(bytes));
 }
 
 }  // namespace plat

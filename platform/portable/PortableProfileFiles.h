@@ -1,5 +1,7 @@
 // The INI profile-file functions on real files through C stdio, for builds
 // without Windows. Each call reads the whole file from disk; nothing is cached.
+// Or, for a test that runs them many thousand times a second, on files held in
+// memory only, each parsed once per change (KeepFilesInMemory).
 //
 // Reading follows the system functions:
 // - Lines end at CR, LF or CRLF; a last line without a line break counts.
@@ -65,11 +67,15 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ProfileFiles.h"
+#include "platform/portable/IniDocument.h"
 
 namespace plat {
 
@@ -101,6 +107,26 @@ class PortableProfileFiles : public ProfileFiles {
   bool WriteString(const char* path, const char* section, const char* key,
                    const char* value) override;
   bool CanOpenForReading(const char* path) override;
+
+  // From now on every file is one held here, never one on disk; a file not
+  // put here or written is missing.
+  void KeepFilesInMemory();
+  // Holds bytes as the file at path (after KeepFilesInMemory).
+  void PutFile(const std::string& path, std::string bytes);
+  // The bytes of the file held at path; empty when there is none.
+  std::string HeldFile(const std::string& path);
+
+ private:
+  // The file at path, parsed: read from disk for this call, or held here.
+  std::shared_ptr<const IniDocument> Document(const char* path);
+
+  bool inMemory_ = false;
+  std::mutex memoryMutex_;
+  std::unordered_map<std::string, std::shared_ptr<const IniDocument>> memory_;  // by native path
+  // The path last read and its native form: a reader asks for the same file
+  // many times in a row.
+  std::string lastPath_;
+  std::string lastNativePath_;
 };
 
 }  // namespace plat

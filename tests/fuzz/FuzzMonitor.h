@@ -1,21 +1,17 @@
 // What the fuzz targets that drive a whole monitor on the portable backend
-// share: a scratch program folder, its config.ini, a fake driver library and
-// the start and shutdown of the monitor. Each function that can fail takes
+// share: the program folder and its config.ini, held in memory, a fake driver
+// library and the start and shutdown of the monitor. Each function that can fail takes
 // the target's name, so that a failure message says which target it was.
 #ifndef TESTS_FUZZ_FUZZMONITOR_H_
 #define TESTS_FUZZ_FUZZMONITOR_H_
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "platform/portable/PortablePlatform.h"
+#include "shell/AppFolder.h"
 #include "shell/MonitorApp.h"
 #include "shell/MonitorWnd.h"
 
@@ -26,33 +22,9 @@ namespace fuzz {
   std::abort();
 }
 
-// <tmpfs>/<stem>-<process ID>/, made on the first call and removed when the
-// process exits. The folder is a plain array so that it is still there when
-// the exit handler runs; its name holds the digits of the process ID only, so
-// that every run takes the same paths through the path matching.
-inline std::string ProgramFolder(const char* stem, const char* target) {
-  static char folder[64];
-  static const bool made = [stem, target] {
-    struct stat info {};
-    const char* base = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm" : "/tmp";
-    std::snprintf(folder, sizeof folder, "%s/%s-%010ld", base, stem, static_cast<long>(getpid()));
-    std::filesystem::remove_all(folder);
-    if (mkdir(folder, 0700) != 0) Fail(target, "no scratch folder");
-    std::atexit([] { std::filesystem::remove_all(folder); });
-    return true;
-  }();
-  (void)made;
-  return std::string(folder) + "/";
-}
-
-// Writes text as the folder's config.ini, written afresh for every input.
-inline void WriteConfig(const std::string& folder, const std::string& text, const char* target) {
-  std::FILE* file = std::fopen((folder + "config.ini").c_str(), "wb");
-  if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
-    Fail(target, "cannot write config.ini");
-  }
-  std::fclose(file);
-}
+// The program folder. Its files are held in memory by the platform's
+// profile-file functions, so that each is parsed once per change.
+constexpr char kProgramFolder[] = "C:\\Monitor\\";
 
 // --- The driver library: the mouse takes everything ------------------------
 
@@ -90,7 +62,7 @@ inline std::map<std::string, void*> DriverExports() {
 // monitor is shut down before the platform it runs on goes away.
 class Monitor {
  public:
-  Monitor() = default;
+  Monitor() { world.ini.Files().KeepFilesInMemory(); }
   Monitor(const Monitor&) = delete;
   Monitor& operator=(const Monitor&) = delete;
 
@@ -100,12 +72,22 @@ class Monitor {
     app.reset();
   }
 
-  // Starts the monitor in folder with its worker threads failing to start,
-  // so that each input runs on the window thread alone and behaves the same
-  // on every run; then lets its first upload request go by.
-  void Start(const std::string& folder, const char* target) {
+  // Holds text as the program folder's config.ini.
+  void WriteConfig(const std::string& text) {
+    world.ini.Files().PutFile(std::string(kProgramFolder) + "config.ini", text);
+  }
+
+  // Starts the monitor as the program file modulePath (by default in the
+  // program folder) with its worker threads failing to start, so that each
+  // input runs on the window thread alone and behaves the same on every run;
+  // then lets its first upload request go by. The libraries are where the
+  // monitor looks for them.
+  void Start(const char* target,
+             const std::string& modulePath = std::string(kProgramFolder) + "monitor.exe") {
+    constexpr std::size_t kPathBuffer = 260;  // what the monitor reads the path into
+    const std::string folder = AppFolderFromModulePath(modulePath.substr(0, kPathBuffer - 1));
     world.registry.AddKey(plat::RegistryRoot::CurrentUser, "Control Panel\\Desktop");
-    world.process.SetModuleFileName(folder + "monitor.exe");
+    world.process.SetModuleFileName(modulePath);
     world.libraries.AddModule(folder + "hiddriver.dll", DriverExports());
     world.libraries.AddModule(folder + "lan.dll", {},
                               {{1002, "Open customizer"}, {1003, "Exit"}, {1004, "Mouse"}});

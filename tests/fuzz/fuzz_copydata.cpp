@@ -1,9 +1,12 @@
-// WM_COPYDATA of any size and content, and the driver library's device
-// messages 1325 and 1326 with any wParam and lParam, to a monitor on the
-// portable backend.
+// WM_COPYDATA of any size and content, then any of the messages another
+// program can post to the monitor's window (above all the driver library's
+// device messages 1325 and 1326) with any wParam and lParam, to a monitor on
+// the portable backend.
 //
 // The input:
-//   bytes 0-3   cbData, little-endian, taken modulo 1 MiB
+//   bytes 0-3   cbData, little-endian, taken modulo 64 KiB (the monitor reads
+//               151 bytes at most, and any size gets a buffer of exactly that
+//               size, so larger ones show nothing more, only cost more)
 //   bytes 4-7   dwData
 //   byte 8      mode: 0x01 the OSD window exists, 0x02 the mouse is removed
 //               before the WM_COPYDATA, 0x04 the same WM_COPYDATA again after
@@ -11,24 +14,25 @@
 //               0x10 the customizer's window exists, 0x20 the mouse is not
 //               there when the monitor starts
 //   then        the data: cbData bytes, zero-padded when the input ends first
-//   then        up to 64 device messages of 9 bytes: a selector (low two bits
-//               0: message 1326, else 1325; bit 7: wParam gets high bits set,
-//               as a 64-bit build could see), wParam (4 bytes), lParam (4
-//               bytes, sign-extended)
+//   then        up to 64 messages of 9 bytes: a selector (low four bits: the
+//               message, from kPostedMessages; bit 7: wParam gets high bits
+//               set, as a 64-bit build could see), wParam (4 bytes), lParam
+//               (4 bytes, sign-extended). WM_COMMAND 6002, the tray menu's
+//               exit, is taken as 6001: it ends the monitor, which is no
+//               fault.
 //
 // The data is handed over in a buffer of exactly cbData bytes, so reading one
 // byte past it is caught. Besides "no sanitizer report": a WM_COPYDATA of 151
 // bytes writes the text from byte 1 up to its first zero byte (at most 150
 // characters; control characters may be replaced) to "OSDData"/"Message" of
 // config.ini, and posts the OSD window 1324/50 when that window exists and the
-// mouse is connected; any other size writes and posts nothing. The device
-// messages change no byte of the settings block outside the fields the
-// monitor owns.
+// mouse is connected; any other size writes and posts nothing. The messages
+// change no byte of the settings block outside the fields the monitor owns.
 //
 // The monitor's worker threads are not started, so each input runs on the
 // window thread alone and behaves the same on every run. Each input gets a
-// monitor of its own (about a millisecond to start without the workers), in a
-// program folder on tmpfs that lives as long as the process: a reused one
+// monitor of its own, in a program folder whose files are held in memory: a
+// reused one
 // would carry the records its fakes keep from one input into the next, and
 // libFuzzer's leak check would run after every input and give up.
 #include <stdlib.h>
@@ -59,10 +63,28 @@ constexpr std::uint8_t kNullData = 0x08;
 constexpr std::uint8_t kCustomizerOpen = 0x10;
 constexpr std::uint8_t kAbsentAtStart = 0x20;
 
+// What the selector's low four bits choose: the device messages most often.
+constexpr std::uint32_t kPostedMessages[16] = {msg::kDeviceArrival,
+                                               msg::kDeviceEvent,
+                                               msg::kDeviceEvent,
+                                               msg::kDeviceEvent,
+                                               msg::kCustomizerApplyAll,
+                                               msg::kCustomizerReload,
+                                               msg::kCustomizerReloadAndApply,
+                                               msg::kCustomizerNotice,
+                                               msg::kSystray,
+                                               msg::kTimer,
+                                               msg::kCommand,
+                                               msg::kDeviceEvent,
+                                               msg::kDeviceEvent,
+                                               msg::kDeviceEvent,
+                                               msg::kDeviceArrival,
+                                               msg::kDeviceArrival};
+
 constexpr std::size_t kHeaderSize = 9;
 constexpr std::size_t kEventSize = 9;
 constexpr int kMaxEvents = 64;
-constexpr std::uint32_t kMaxCopySize = 1u << 20;
+constexpr std::uint32_t kMaxCopySize = 1u << 16;
 constexpr std::uint32_t kTextMessageSize = 151;
 
 constexpr char kTarget[] = "fuzz_copydata";
@@ -103,11 +125,12 @@ std::unique_ptr<ProfileData> StartBlock() {
 
 class World : public fuzz::Monitor {
  public:
-  World(const std::string& folder, std::uint8_t mode) : start(StartBlock()) {
+  explicit World(std::uint8_t mode) : start(StartBlock()) {
     world.registry.AddKey(plat::RegistryRoot::CurrentUser, "Control Panel\\Mouse");
     // The mouse is there when the monitor starts unless the input says not.
     fuzz::g_present = (mode & kAbsentAtStart) != 0 ? 0 : 1;
-    Start(folder, kTarget);
+    WriteConfig("[Setting]\r\nCurrentProfile=0\r\n");
+    Start(kTarget);
     if ((mode & kOsdOpen) != 0) osd = world.windows.AddForeignWindow(names::kOsdTitle);
     if ((mode & kCustomizerOpen) != 0) world.windows.AddForeignWindow(names::kCustomizerTitle);
     world.windowAccess.AddWindow(0, "Edit", "Target", 0x00100000, plat::Rect{0, 0, 500, 500});
@@ -231,9 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   at += given;
   const std::uint8_t* copyData = cbData == 0 && (mode & kNullData) != 0 ? nullptr : copy.get();
 
-  const std::string folder = fuzz::ProgramFolder("fuzz-copydata", kTarget);
-  fuzz::WriteConfig(folder, "[Setting]\r\nCurrentProfile=0\r\n", kTarget);
-  const auto world = std::make_unique<World>(folder, mode);
+  const auto world = std::make_unique<World>(mode);
   World& w = *world;
   SendCopyData(w, dwData, cbData, copyData);
 
@@ -246,7 +267,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto lParam =
         static_cast<plat::LParam>(static_cast<std::int32_t>(ReadU32(data + at + 5)));
-    const std::uint32_t message = (selector & 3) == 0 ? msg::kDeviceArrival : msg::kDeviceEvent;
+    const std::uint32_t message = kPostedMessages[selector & 0x0F];
+    if (message == msg::kCommand && (wParam & 0xFFFF) == msg::kCommandExit) {
+      wParam = (wParam & ~static_cast<plat::WParam>(0xFFFF)) | msg::kCommandCustomizer;
+    }
     w.world.windows.Post(w.handle, message, wParam, lParam);
   }
   w.world.windows.Pump();

@@ -1,12 +1,11 @@
 // Any bytes as config.ini: every reader of the profile files and of
 // config.ini runs over them, then a "Device" write must read back and change
-// nothing any reader sees.
+// nothing any reader sees. The file is held in memory, so that it is parsed
+// once per change rather than once per key read.
 #include <stdlib.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,26 +15,6 @@
 #include "profiles/ProfileStore.h"
 
 namespace {
-
-// A plain array, so that it is still there when the exit handler removes it.
-char g_scratchFolder[] = "/tmp/fuzz-ini-XXXXXX";
-
-std::string ScratchFolder() {
-  static const bool made = [] {
-    if (mkdtemp(g_scratchFolder) == nullptr) abort();
-    std::atexit([] { std::filesystem::remove_all(g_scratchFolder); });
-    return true;
-  }();
-  (void)made;
-  return std::string(g_scratchFolder) + "/";
-}
-
-void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) abort();
-  std::fclose(file);
-}
 
 // What the readers see in the file.
 struct Seen {
@@ -69,11 +48,11 @@ bool SameSeen(const Seen& a, const Seen& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string folder = ScratchFolder();
+  const std::string folder = "C:\\Monitor\\";
   const std::string path = ConfigFilePath(folder);
-  WriteInput(path, data, size);
-
   plat::PortableProfileFiles files;
+  files.KeepFilesInMemory();
+  files.PutFile(path, std::string(reinterpret_cast<const char*>(data), size));
   const IniFile ini(files, path);
   const Seen before = ReadEverything(files, ini, folder);
 

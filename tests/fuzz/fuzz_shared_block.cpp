@@ -53,9 +53,8 @@
 // play at most 4 passes (RepeatCount taken modulo 4) and a delay above 700 ms
 // is folded into 501 to 700 ms (a held key repeats every 33 ms of it).
 //
-// Each input gets a monitor of its own, started in a program folder on tmpfs
-// that lives as long as the process (about a millisecond without the worker
-// threads). A monitor reused across inputs would carry the records its fakes
+// Each input gets a monitor of its own, started in a program folder whose
+// files are held in memory. A monitor reused across inputs would carry the records its fakes
 // keep of every call from one input into the next, growing without end, and
 // libFuzzer's leak check would then run after every input and give up; a
 // fresh one makes every input start from the same state and lets a leak in
@@ -140,17 +139,15 @@ constexpr char kTarget[] = "fuzz_shared_block";
 
 // config.ini with every OSD notice switched on, so that the monitor writes
 // the CPI text and the macro name of the block.
-void WriteConfig(const std::string& folder) {
+std::string ConfigText() {
   OsdSettings osd{};
   osd.ShowProfileOsd = 1;
   osd.ShowMacroOsd = 1;
   osd.ShowCpiOsd = 1;
   osd.OsdValueHigh = 3;
   osd.OsdValueLow = 7;
-  const std::string text =
-      "[Setting]\r\nCurrentProfile=0\r\n[OSDSetting]\r\nconfig=" + EncodeStruct(&osd, sizeof osd) +
-      "\r\n";
-  fuzz::WriteConfig(folder, text, kTarget);
+  return "[Setting]\r\nCurrentProfile=0\r\n[OSDSetting]\r\nconfig=" +
+         EncodeStruct(&osd, sizeof osd) + "\r\n";
 }
 
 // --- The world: a running monitor ------------------------------------------
@@ -158,7 +155,7 @@ void WriteConfig(const std::string& folder) {
 class World : public fuzz::Monitor {
  public:
   // The registry's pointer values are there before the monitor reads them.
-  World(const std::string& folder, const std::uint8_t* steer) {
+  explicit World(const std::uint8_t* steer) {
     const bool accelerated = (steer[kFlags] & kAccelerationInRegistry) != 0;
     const char* mouseKey = "Control Panel\\Mouse";
     world.registry.SetString(plat::RegistryRoot::CurrentUser, mouseKey, "MouseSpeed",
@@ -167,7 +164,8 @@ class World : public fuzz::Monitor {
                              accelerated ? "6" : "0");
     world.registry.SetString(plat::RegistryRoot::CurrentUser, mouseKey, "MouseThreshold2",
                              accelerated ? "10" : "0");
-    Start(folder, kTarget);
+    WriteConfig(ConfigText());
+    Start(kTarget);
     if (app->Process().DeviceState != kDeviceConnected) Fail("the mouse is not connected");
     game = world.windows.AddForeignWindow("Game");
     world.windows.SetProcessId(game, kGameProcessId);
@@ -434,9 +432,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t release = steer[kReleaseByte] != 0 ? steer[kReleaseByte] : 1;
   const std::uint32_t classLow = steer[kClassLowByte];
 
-  const std::string folder = fuzz::ProgramFolder("fuzz-shared-block", kTarget);
-  WriteConfig(folder);
-  const auto world = std::make_unique<World>(folder, steer);
+  const auto world = std::make_unique<World>(steer);
   World& w = *world;
 
   // The customizer writes the section and tells the monitor.

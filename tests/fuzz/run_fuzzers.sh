@@ -12,7 +12,7 @@
 #
 # SECONDS (default: $FUZZ_SECONDS, else 20) is the time of each target; the
 # targets run side by side, so the whole run takes about SECONDS plus the
-# build. SECONDS 0 only runs the seeds, the kept corpus and the regression
+# build. SECONDS 0 only runs the seeds, the corpora and the regression
 # inputs once. TARGET names (e.g. fuzz_shared_block) limit the build and the
 # run to those targets.
 #
@@ -24,7 +24,9 @@
 #   seeds/<target>  inputs written by tests/fuzz/seeds/make_seeds.cpp
 #   corpus/<target> what the runs found worth keeping, carried to the next run
 #   logs/<target>.log, artifacts/<target>/  libFuzzer's output and crash inputs
-# The inputs in tests/fuzz/regressions/<target>/ are run first every time.
+# Every run also starts from the small corpus kept in the repository,
+# tests/fuzz/corpus/<target>/ (tests/fuzz/minimize_corpus.sh remakes it from
+# what the runs found), and runs the inputs in tests/fuzz/regressions/<target>/.
 #
 # Environment: CXX (default clang++), FUZZ_BUILD_JOBS (default: the cores).
 set -euo pipefail
@@ -94,7 +96,13 @@ for dir in profiles device input pointer shell platform platform/portable cli; d
   done
 done
 
-flags="-std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I$repo"
+flags="-std=c++17 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I$repo"
+# The stand-ins for the system (platform/portable/) are checked by the
+# sanitizers but give libFuzzer no coverage and are optimised further: their
+# branches are the fakes' bookkeeping, not the monitor's, and tracing them
+# made every input of a target that runs a whole monitor cost a third more.
+# Their INI parser is the exception, as fuzz_ini explores it.
+uncovered_flags="-std=c++17 -O2 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all -I$repo"
 # The seed generator is a plain program: it only needs the record layouts.
 seed_flags="-std=c++17 -O1 -g -I$repo"
 
@@ -104,10 +112,16 @@ seed_flags="-std=c++17 -O1 -g -I$repo"
   echo "# Written by tests/fuzz/run_fuzzers.sh; remade on every run."
   echo "cxx = $cxx"
   echo "flags = $flags"
+  echo "uncovered_flags = $uncovered_flags"
   echo "seed_flags = $seed_flags"
   cat <<'NINJA'
 rule compile
   command = $cxx $flags -MMD -MF $out.d -c $in -o $out
+  depfile = $out.d
+  deps = gcc
+  description = compile $in
+rule compile_uncovered
+  command = $cxx $uncovered_flags -MMD -MF $out.d -c $in -o $out
   depfile = $out.d
   deps = gcc
   description = compile $in
@@ -122,7 +136,12 @@ rule program
 NINJA
   objects=()
   for source in "${library_sources[@]}"; do
-    echo "build obj/${source%.cpp}.o: compile $repo/$source"
+    rule=compile
+    case $source in
+      platform/portable/IniDocument.cpp | platform/portable/PortableProfileFiles.cpp) ;;
+      platform/portable/*) rule=compile_uncovered ;;
+    esac
+    echo "build obj/${source%.cpp}.o: $rule $repo/$source"
     objects+=("obj/${source%.cpp}.o")
   done
   for target in "${targets[@]}"; do
@@ -147,10 +166,13 @@ pids=()
 for target in "${targets[@]}"; do
   corpus="$out/corpus/$target"
   seeds="$out/seeds/$target"
+  kept="$repo/tests/fuzz/corpus/$target"
   regressions="$repo/tests/fuzz/regressions/$target"
   artifacts="$out/artifacts/$target"
   mkdir -p "$corpus" "$seeds" "$artifacts"
+  # New finds go to the first folder, the one in build/.
   inputs=("$corpus" "$seeds")
+  [[ -d $kept ]] && inputs+=("$kept")
   [[ -d $regressions ]] && inputs+=("$regressions")
   if [[ $seconds -eq 0 ]]; then
     limit=(-runs=0)

@@ -86,6 +86,8 @@ TEST(QmxprofileCheck, ReportsEachFaultWithItsLine) {
        "12: TiltSpeed: no value; loads as -1\n"},
       {"a missing key, reported at its section", WithLine("TiltSpeed", ""),
        "1: TiltSpeed: missing; loads as -1\n"},
+      {"a missing key, reported at its section's header where that is not line 1",
+       "; a comment\r\n\r\n" + WithLine("TiltSpeed", ""), "3: TiltSpeed: missing; loads as -1\n"},
       {"a name longer than its field",
        WithLine("ProFileName", "ProFileName=" + std::string(250, 'n')),
        "2: ProFileName: text of 250 characters is cut to 249\n"},

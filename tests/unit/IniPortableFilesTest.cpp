@@ -13,19 +13,29 @@
 
 namespace {
 
-class IniPortableFiles : public ::testing::Test {
+// Every case runs on files on disk and on files held in memory (the
+// parameter), which must behave alike.
+class IniPortableFiles : public ::testing::TestWithParam<bool> {
  protected:
   IniPortableFiles() {
     char pattern[] = "/tmp/ini-portable-XXXXXX";
     folder_ = mkdtemp(pattern);
     path_ = folder_ + "/test.ini";
+    if (InMemory()) files_.KeepFilesInMemory();
   }
   ~IniPortableFiles() override { std::filesystem::remove_all(folder_); }
 
-  void WriteFile(const std::string& bytes) const {
-    std::ofstream(path_, std::ios::binary) << bytes;
+  static bool InMemory() { return GetParam(); }
+
+  void WriteFile(const std::string& bytes) {
+    if (InMemory()) {
+      files_.PutFile(path_, bytes);
+    } else {
+      std::ofstream(path_, std::ios::binary) << bytes;
+    }
   }
-  std::string ReadFile() const {
+  std::string ReadFile() {
+    if (InMemory()) return files_.HeldFile(path_);
     std::ifstream in(path_, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
@@ -45,6 +55,10 @@ class IniPortableFiles : public ::testing::Test {
   std::string path_;
 };
 
+// What only files on disk have: folders; and what only files in memory do.
+class IniDiskFiles : public IniPortableFiles {};
+class IniMemoryFiles : public IniPortableFiles {};
+
 struct StringCase {
   const char* name;
   std::string file;
@@ -53,7 +67,7 @@ struct StringCase {
   std::string expected;
 };
 
-TEST_F(IniPortableFiles, GetStringFindsValuesAsTheSystemFunctionDoes) {
+TEST_P(IniPortableFiles, GetStringFindsValuesAsTheSystemFunctionDoes) {
   const StringCase cases[] = {
       {"plain", "[Setting]\r\nKey=Value\r\n", "Setting", "Key", "Value"},
       {"case of names", "[SETTING]\r\nkEy=Value\r\n", "setting", "KEY", "Value"},
@@ -94,7 +108,7 @@ TEST_F(IniPortableFiles, GetStringFindsValuesAsTheSystemFunctionDoes) {
   }
 }
 
-TEST_F(IniPortableFiles, GetStringDefaultRules) {
+TEST_P(IniPortableFiles, GetStringDefaultRules) {
   WriteFile("[S]\nK=v\n");
   EXPECT_EQ(Get("S", "absent", "dflt  "), "dflt") << "trailing spaces removed";
   EXPECT_EQ(Get("S", "absent", "  dflt"), "  dflt") << "leading spaces kept";
@@ -104,7 +118,7 @@ TEST_F(IniPortableFiles, GetStringDefaultRules) {
   EXPECT_EQ(Get("S", "", "dflt"), "dflt") << "empty key name";
 }
 
-TEST_F(IniPortableFiles, GetStringCutsToTheBuffer) {
+TEST_P(IniPortableFiles, GetStringCutsToTheBuffer) {
   struct Case {
     std::string value;
     std::uint32_t size;
@@ -131,7 +145,7 @@ TEST_F(IniPortableFiles, GetStringCutsToTheBuffer) {
   EXPECT_EQ(untouched, 'x');
 }
 
-TEST_F(IniPortableFiles, MissingFileOrFolderGivesDefaults) {
+TEST_P(IniPortableFiles, MissingFileOrFolderGivesDefaults) {
   EXPECT_EQ(Get("S", "K", "dflt"), "dflt");
   EXPECT_EQ(files_.GetInt(path_.c_str(), "S", "K", 77), 77);
   unsigned char buffer[2] = {1, 2};
@@ -143,7 +157,7 @@ TEST_F(IniPortableFiles, MissingFileOrFolderGivesDefaults) {
   EXPECT_FALSE(files_.CanOpenForReading(path_.c_str()));
 }
 
-TEST_F(IniPortableFiles, GetIntConvertsAsTheSystemFunctionDoes) {
+TEST_P(IniPortableFiles, GetIntConvertsAsTheSystemFunctionDoes) {
   struct Case {
     std::string value;
     std::int32_t expected;
@@ -188,7 +202,7 @@ TEST_F(IniPortableFiles, GetIntConvertsAsTheSystemFunctionDoes) {
   EXPECT_EQ(files_.GetInt(path_.c_str(), "S", "absent", -1), -1);
 }
 
-TEST_F(IniPortableFiles, GetStructDecodesTheValueAsItStands) {
+TEST_P(IniPortableFiles, GetStructDecodesTheValueAsItStands) {
   const unsigned char record[4] = {0x01, 0xAB, 0x00, 0xFF};
   const std::string encoded = EncodeStruct(record, sizeof record);
   struct Case {
@@ -216,7 +230,7 @@ TEST_F(IniPortableFiles, GetStructDecodesTheValueAsItStands) {
   }
 }
 
-TEST_F(IniPortableFiles, GetStructReadsValuesLongerThanATextBuffer) {
+TEST_P(IniPortableFiles, GetStructReadsValuesLongerThanATextBuffer) {
   std::vector<unsigned char> record(1500);
   for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<unsigned char>(i * 7);
   WriteFile("[S]\nK=" + EncodeStruct(record.data(), record.size()) + "\n");
@@ -234,7 +248,7 @@ struct WriteCase {
   std::string after;
 };
 
-TEST_F(IniPortableFiles, WriteStringEditsOnlyWhatItMust) {
+TEST_P(IniPortableFiles, WriteStringEditsOnlyWhatItMust) {
   const WriteCase cases[] = {
       {"value replaced in place", "; top\n[S]\nK = old  \nJ=1\n", "S", "K", "new",
        "; top\n[S]\nK = new\nJ=1\n"},
@@ -264,7 +278,7 @@ TEST_F(IniPortableFiles, WriteStringEditsOnlyWhatItMust) {
   }
 }
 
-TEST_F(IniPortableFiles, WriteStringKeepsTheRestOfTheFileByteForByte) {
+TEST_P(IniPortableFiles, WriteStringKeepsTheRestOfTheFileByteForByte) {
   const std::string head = "\xEF\xBB\xBF; written by hand\r\n\r\n[Other]\nx = \"1\"\t\r\n";
   const std::string tail = "\r\n#odd line\n\x01\x7F\xFF=raw\n\n[Setting]\r\nDevice=0";
   WriteFile(head + "[MacroOSD]\r\n  Number\t=  7  " + tail);
@@ -272,7 +286,7 @@ TEST_F(IniPortableFiles, WriteStringKeepsTheRestOfTheFileByteForByte) {
   EXPECT_EQ(ReadFile(), head + "[MacroOSD]\r\n  Number\t=  13" + tail);
 }
 
-TEST_F(IniPortableFiles, WriteStringCreatesTheFileButNotItsFolder) {
+TEST_P(IniDiskFiles, WriteStringCreatesTheFileButNotItsFolder) {
   ASSERT_TRUE(files_.WriteString(path_.c_str(), "Setting", "Device", "1"));
   EXPECT_EQ(ReadFile(), "[Setting]\r\nDevice=1\r\n");
   EXPECT_EQ(Get("Setting", "Device"), "1");
@@ -282,7 +296,7 @@ TEST_F(IniPortableFiles, WriteStringCreatesTheFileButNotItsFolder) {
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/none"));
 }
 
-TEST_F(IniPortableFiles, WrittenValuesReadBack) {
+TEST_P(IniPortableFiles, WrittenValuesReadBack) {
   WriteFile("[S]\nA=1\n");
   ASSERT_TRUE(files_.WriteString(path_.c_str(), "S", "K", "  padded value"));
   ASSERT_TRUE(files_.WriteString(path_.c_str(), "T", "N", "-12"));
@@ -291,7 +305,7 @@ TEST_F(IniPortableFiles, WrittenValuesReadBack) {
   EXPECT_EQ(files_.GetInt(path_.c_str(), "T", "N", 0), -12);
 }
 
-TEST_F(IniPortableFiles, BackslashesAreFolderSeparators) {
+TEST_P(IniDiskFiles, BackslashesAreFolderSeparators) {
   std::filesystem::create_directory(folder_ + "/config");
   const std::string windowsPath = folder_ + "\\config\\a.ini";
   ASSERT_TRUE(files_.WriteString(windowsPath.c_str(), "S", "K", "v"));
@@ -299,11 +313,33 @@ TEST_F(IniPortableFiles, BackslashesAreFolderSeparators) {
   EXPECT_TRUE(files_.CanOpenForReading(windowsPath.c_str()));
 }
 
-TEST_F(IniPortableFiles, CanOpenForReadingOnlyFiles) {
+TEST_P(IniPortableFiles, CanOpenForReadingOnlyFiles) {
   WriteFile("");
   EXPECT_TRUE(files_.CanOpenForReading(path_.c_str())) << "empty file";
   EXPECT_FALSE(files_.CanOpenForReading(folder_.c_str())) << "folder";
   EXPECT_FALSE(files_.CanOpenForReading((folder_ + "/absent.ini").c_str()));
 }
+
+TEST_P(IniMemoryFiles, HeldFilesAreNeverOnDisk) {
+  std::ofstream(path_, std::ios::binary) << "[S]\nK=disk\n";
+  EXPECT_EQ(Get("S", "K"), "dflt") << "a file on disk is not seen";
+  EXPECT_FALSE(files_.CanOpenForReading(path_.c_str()));
+
+  const std::string other = folder_ + "/held.ini";
+  ASSERT_TRUE(files_.WriteString(other.c_str(), "S", "K", "v"));
+  EXPECT_FALSE(std::filesystem::exists(other)) << "a file written is not put on disk";
+  EXPECT_EQ(files_.HeldFile(other), "[S]\r\nK=v\r\n");
+
+  const std::string windowsPath = folder_ + "\\held.ini";
+  EXPECT_TRUE(files_.CanOpenForReading(windowsPath.c_str())) << "backslashes separate folders";
+  char text[8];
+  files_.GetString(windowsPath.c_str(), "S", "K", "", text, sizeof text);
+  EXPECT_STREQ(text, "v");
+}
+
+INSTANTIATE_TEST_SUITE_P(OnDisk, IniPortableFiles, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(InMemory, IniPortableFiles, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(OnDisk, IniDiskFiles, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(InMemory, IniMemoryFiles, ::testing::Values(true));
 
 }  // namespace
