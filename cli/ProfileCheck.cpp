@@ -74,7 +74,8 @@ std::optional<std::int64_t> WrittenInteger(const std::string& text) {
 
 class FileChecker {
  public:
-  explicit FileChecker(const std::string& path) : path_(path) {}
+  explicit FileChecker(const std::string& path)
+      : path_(path), document_(plat::ReadIniDocument(path.c_str())) {}
 
   std::vector<CheckProblem> Run() {
     for (const ProfileTextKey& key : kProfileTextKeys) CheckText(key);
@@ -90,16 +91,21 @@ class FileChecker {
     problems_.push_back({line, key, what});
   }
 
-  // The entry the monitor reads; every later entry of the key is reported,
-  // since the monitor never reads it.
-  std::optional<plat::ProfileEntry> Entry(const std::string& key) {
-    std::optional<plat::ProfileEntry> entry =
-        plat::FindProfileEntry(path_.c_str(), ini::kSettingSection, key.c_str());
-    if (!entry) return entry;
-    for (const std::size_t line :
-         plat::ProfileEntryLines(path_.c_str(), ini::kSettingSection, key.c_str())) {
-      if (line != entry->line) {
-        Add(line, key, "repeated; only line " + std::to_string(entry->line) + " is read");
+  // The entry the monitor reads: its line (from 1) and its value as it
+  // stands, trimmed (none for a key line without '=').
+  struct Entry {
+    std::size_t line;
+    std::optional<std::string> value;
+  };
+
+  // Every later entry of the key is reported, since the monitor never reads it.
+  std::optional<Entry> EntryOf(const std::string& key) {
+    const std::optional<std::size_t> index = document_.EntryLine(ini::kSettingSection, key);
+    if (!index) return std::nullopt;
+    const Entry entry{*index + 1, document_.Value(ini::kSettingSection, key)};
+    for (const std::size_t other : document_.AllEntryLines(ini::kSettingSection, key)) {
+      if (other != *index) {
+        Add(other + 1, key, "repeated; only line " + std::to_string(entry.line) + " is read");
       }
     }
     return entry;
@@ -107,11 +113,12 @@ class FileChecker {
 
   // Missing keys are reported at the line of "[Setting]", or line 1.
   std::size_t SectionLine() const {
-    return plat::FindProfileSection(path_.c_str(), ini::kSettingSection).value_or(1);
+    const std::optional<std::size_t> header = document_.HeaderLine(ini::kSettingSection);
+    return header ? *header + 1 : 1;
   }
 
   void CheckText(const ProfileTextKey& key) {
-    const std::optional<plat::ProfileEntry> entry = Entry(key.name);
+    const std::optional<Entry> entry = EntryOf(key.name);
     if (!entry) return Add(SectionLine(), key.name, "missing; loads as the empty text");
     char buffer[2048];
     files_.GetString(path_.c_str(), ini::kSettingSection, key.name, "", buffer, sizeof buffer);
@@ -125,7 +132,7 @@ class FileChecker {
 
   void CheckInteger(const ProfileIntegerKey& key, int index) {
     const std::string name = ProfileKeyName(key, index);
-    const std::optional<plat::ProfileEntry> entry = Entry(name);
+    const std::optional<Entry> entry = EntryOf(name);
     if (!entry) return Add(SectionLine(), name, "missing; loads as -1");
     const std::int32_t loaded =
         files_.GetInt(path_.c_str(), ini::kSettingSection, name.c_str(), -1);
@@ -153,7 +160,7 @@ class FileChecker {
 
   void CheckButton(int b) {
     const std::string name = ButtonRecordKeyName(b);
-    const std::optional<plat::ProfileEntry> entry = Entry(name);
+    const std::optional<Entry> entry = EntryOf(name);
     if (!entry) return Add(SectionLine(), name, "missing; the record stays zeros");
     const std::string value = entry->value.value_or("");
     const std::size_t digits = 2 * sizeof(MacroKeyInfo) + 2;
@@ -195,6 +202,7 @@ class FileChecker {
   }
 
   std::string path_;
+  plat::IniDocument document_;
   plat::PortableProfileFiles files_;
   std::vector<CheckProblem> problems_;
 };

@@ -96,37 +96,10 @@ std::int32_t ConvertInteger(const char* text) {
 
 }  // namespace
 
-namespace {
-
-IniDocument LoadDocument(const char* path) {
+IniDocument ReadIniDocument(const char* path) {
   std::string bytes;
   if (ReadWholeFile(NativePath(path), bytes) != ReadResult::kRead) bytes.clear();
   return IniDocument(std::move(bytes));
-}
-
-}  // namespace
-
-std::optional<ProfileEntry> FindProfileEntry(const char* path, const char* section,
-                                             const char* key) {
-  const IniDocument document = LoadDocument(path);
-  const std::optional<std::size_t> line = document.EntryLine(section, key);
-  if (!line) return std::nullopt;
-  ProfileEntry entry;
-  entry.line = *line + 1;
-  entry.value = document.Value(section, key);
-  return entry;
-}
-
-std::vector<std::size_t> ProfileEntryLines(const char* path, const char* section, const char* key) {
-  std::vector<std::size_t> lines = LoadDocument(path).AllEntryLines(section, key);
-  for (std::size_t& line : lines) ++line;
-  return lines;
-}
-
-std::optional<std::size_t> FindProfileSection(const char* path, const char* section) {
-  const std::optional<std::size_t> line = LoadDocument(path).HeaderLine(section);
-  if (!line) return std::nullopt;
-  return *line + 1;
 }
 
 std::uint32_t PortableProfileFiles::GetString(const char* path, const char* section,

@@ -79,22 +79,10 @@
 
 namespace plat {
 
-// The entry the readers above take for a key, for tools that point at a
-// line: its line number (from 1) and its value as it stands in the file,
-// trimmed (none for a key line without '=').
-struct ProfileEntry {
-  std::size_t line = 0;
-  std::optional<std::string> value;
-};
-
-// None when the file has no such key in the first section of that name.
-std::optional<ProfileEntry> FindProfileEntry(const char* path, const char* section,
-                                             const char* key);
-// The lines (from 1) of every entry of the key in every section of that
-// name, in file order; only the first of them is ever read.
-std::vector<std::size_t> ProfileEntryLines(const char* path, const char* section, const char* key);
-// The line (from 1) of the header of the first section of that name.
-std::optional<std::size_t> FindProfileSection(const char* path, const char* section);
+// The file parsed as the readers above parse it, for tools that point at
+// its lines (IniDocument: an entry's line, a section header's, every entry
+// of a key); an empty document when the file cannot be read.
+IniDocument ReadIniDocument(const char* path);
 
 class PortableProfileFiles : public ProfileFiles {
  public:
