@@ -111,20 +111,24 @@ double ResidentPrivateMb(const CommandLineParts& parts) {
   return (KilobytesOf(rollup, "Private_Clean:") + KilobytesOf(rollup, "Private_Dirty:")) / 1024.0;
 }
 
-// Fields 14 and 15 of stat, counted after the parenthesised name.
+// The first field of each thread's schedstat is its time on a CPU in ns:
+// finer than stat's ticks of 10 ms, which are as coarse as a minute's idle
+// time itself. A thread that ended is no longer counted.
 double CpuMs(const CommandLineParts& parts) {
   const std::string folder = ProcFolderOf(parts);
   if (folder.empty()) return 0;
-  const std::string stat = ReadWholeFile(folder + "\\stat");
-  const std::size_t nameEnd = stat.rfind(')');
-  if (nameEnd == std::string::npos) return 0;
-  std::istringstream fields(stat.substr(nameEnd + 1));
-  std::string field;
-  double ticks = 0;
-  for (int number = 3; number <= 15 && (fields >> field); ++number) {
-    if (number >= 14) ticks += std::atof(field.c_str());
-  }
-  return ticks * 10.0;
+  WIN32_FIND_DATAA entry;
+  HANDLE find = FindFirstFileA((folder + "\\task\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  double ns = 0;
+  do {
+    if (!std::isdigit(static_cast<unsigned char>(entry.cFileName[0]))) continue;
+    const std::string schedstat =
+        ReadWholeFile(folder + "\\task\\" + entry.cFileName + "\\schedstat");
+    ns += std::atof(schedstat.c_str());
+  } while (FindNextFileA(find, &entry));
+  FindClose(find);
+  return ns / 1e6;
 }
 
 }  // namespace e2e::bench

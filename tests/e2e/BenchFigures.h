@@ -29,8 +29,8 @@ using CommandLineParts = std::vector<std::string>;
 // Private resident memory (Private_Clean + Private_Dirty of smaps_rollup), in
 // MB: the committed memory would count whole thread stacks never touched.
 double ResidentPrivateMb(const CommandLineParts& parts);
-// CPU time (user and system, all threads) used so far, in ms; Linux counts
-// it in ticks of 10 ms.
+// CPU time (user and system) used so far by the threads the process has now,
+// in ms, to the microsecond.
 double CpuMs(const CommandLineParts& parts);
 
 }  // namespace e2e::bench

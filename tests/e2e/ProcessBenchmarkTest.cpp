@@ -25,7 +25,8 @@ namespace e2e {
 namespace {
 
 constexpr int kNoticeRounds = 60;
-constexpr int kStartRounds = 5;
+constexpr DWORD kNoticeSpacingMs = 3;
+constexpr int kStartRounds = 15;
 constexpr DWORD kUploadBoundMs = 20000;
 constexpr char kEchoTitle[] = "bench reference echo";
 constexpr char kWindowTitle[] = "bench reference window";
@@ -89,7 +90,8 @@ class ProcessBenchmark : public RunningMonitorTest {
 };
 
 // The time each call the event's handling must make takes by itself in this
-// process, the median of many: the profile of the path.
+// process, the median of many: the profile of the path. The rounds are
+// spaced as the events come (a write right after another costs less).
 void ProfileNoticeCalls(const std::string& configCopy) {
   HANDLE mutex = CreateMutexA(nullptr, FALSE, "bench_profile_mutex");
   HANDLE section = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 42796,
@@ -104,6 +106,7 @@ void ProfileNoticeCalls(const std::string& configCopy) {
                   {"format_text", {}},  {"config_write", {}},      {"post", {}}};
   HWND osd = FindWindowA(nullptr, kOsdProgram.title);
   for (int round = 0; round < kNoticeRounds; ++round) {
+    Sleep(kNoticeSpacingMs);
     double start = bench::NowUs();
     FindWindowA(nullptr, kCustomizer.title);
     FindWindowA(nullptr, kOsdProgram.title);
@@ -283,16 +286,17 @@ TEST_F(ProcessBenchmark, StartToTheHiddenWindow) {
   folder.SetMousePresent(true);
   std::vector<double> monitorMs;
   std::vector<double> referenceMs;
-  for (int round = 0; round < kStartRounds; ++round) {
-    double start = bench::NowUs();
+  const auto timeMonitor = [&] {
+    const double start = bench::NowUs();
     ChildProcess& monitor = StartMonitor();
     ASSERT_TRUE(WaitFor([&] { return FindWindowOfProcess(kMonitorTitle, monitor.Id()) != nullptr; },
                         kBoundMs, 1));
     monitorMs.push_back((bench::NowUs() - start) / 1000);
     ASSERT_NE(WaitForMonitorWindow(monitor), nullptr);
     ASSERT_TRUE(CloseMonitor(monitor));
-
-    start = bench::NowUs();
+  };
+  const auto timeReference = [&] {
+    const double start = bench::NowUs();
     ChildProcess reference(ReferenceProgram(), std::string("window \"") + kWindowTitle + "\"",
                            folder.Path());
     const EndOnExit endReference{reference};
@@ -300,7 +304,21 @@ TEST_F(ProcessBenchmark, StartToTheHiddenWindow) {
         [&] { return FindWindowOfProcess(kWindowTitle, reference.Id()) != nullptr; }, kBoundMs, 1));
     referenceMs.push_back((bench::NowUs() - start) / 1000);
     EndReference(reference, kWindowTitle);
+  };
+  // In turns, each first every other round, so that neither gains from
+  // starting right after the other.
+  for (int round = 0; round < kStartRounds; ++round) {
+    if (round % 2 == 0) {
+      timeMonitor();
+      timeReference();
+    } else {
+      timeReference();
+      timeMonitor();
+    }
+    if (HasFatalFailure()) return;
   }
+  bench::WriteSeries("start_monitor_ms.txt", monitorMs);
+  bench::WriteSeries("start_reference_ms.txt", referenceMs);
   PrintRatio("start_ms", "start to the hidden window, median", bench::Median(monitorMs),
              bench::Median(referenceMs), "ms");
 }

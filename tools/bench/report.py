@@ -104,7 +104,7 @@ def main():
                      "<= 1 ms; <= 2 ms"))
     rows += [
         ("idle CPU with the mouse connected / a minimal program doing the same 2 s process check "
-         f"(CPU ms: {shown(get('idle_cpu_ms_monitor'), 0)} / {shown(get('idle_cpu_ms_reference'), 0)})",
+         f"(CPU ms: {shown(get('idle_cpu_ms_monitor'), 1)} / {shown(get('idle_cpu_ms_reference'), 1)})",
          shown(get("idle_cpu_ms_ratio"), 2), "", "<= 1.2"),
         ("private resident memory / a minimal program that loads the same libraries "
          f"(MB: {shown(get('memory_private_mb_monitor'), 2)} / "
@@ -142,6 +142,12 @@ def main():
             f"{write_us:.0f} us of it. The monitor's median from event to notice, "
             f"{monitor_ms:.3f} ms, is {monitor_ms - reference_ms:.3f} ms above the bare answer's "
             f"{reference_ms:.3f} ms, and {verdict} the goal of 1 ms in this run.")
+        rewrite_us = get("notice_file_rewrite_us")
+        if rewrite_us is not None:
+            notice_summary += (
+                f" For comparison, Linux itself takes {rewrite_us:.0f} us (median) to truncate, "
+                "write and close a file of that size on the file system of the program folder, "
+                "spaced as the events come (measured from Python, which adds some 20 us).")
     committed = (f"committed private regions {shown(get('memory_private_regions_monitor_mb'), 2)} MB "
                  f"against {shown(get('memory_private_regions_reference_mb'), 2)} MB; writable image "
                  f"pages {shown(get('memory_image_writable_monitor_mb'), 2)} MB against "
