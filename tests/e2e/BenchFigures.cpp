@@ -104,18 +104,19 @@ std::string ProcFolderOf(const CommandLineParts& parts) {
 
 }  // namespace
 
-double ResidentPrivateMb(const CommandLineParts& parts) {
+std::string ProcFile(const CommandLineParts& parts, const char* file) {
   const std::string folder = ProcFolderOf(parts);
-  if (folder.empty()) return 0;
-  const std::string rollup = ReadWholeFile(folder + "\\smaps_rollup");
+  return folder.empty() ? "" : ReadWholeFile(folder + "\\" + file);
+}
+
+double ResidentPrivateMb(const CommandLineParts& parts) {
+  const std::string rollup = ProcFile(parts, "smaps_rollup");
   return (KilobytesOf(rollup, "Private_Clean:") + KilobytesOf(rollup, "Private_Dirty:")) / 1024.0;
 }
 
 // Fields 14 and 15 of stat, counted after the parenthesised name.
 double CpuMs(const CommandLineParts& parts) {
-  const std::string folder = ProcFolderOf(parts);
-  if (folder.empty()) return 0;
-  const std::string stat = ReadWholeFile(folder + "\\stat");
+  const std::string stat = ProcFile(parts, "stat");
   const std::size_t nameEnd = stat.rfind(')');
   if (nameEnd == std::string::npos) return 0;
   std::istringstream fields(stat.substr(nameEnd + 1));
