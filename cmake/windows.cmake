@@ -10,8 +10,11 @@ target_compile_definitions(monitor PRIVATE
   MONITOR_VENDOR_ID=${MONITOR_VENDOR_ID} MONITOR_PRODUCT_ID=${MONITOR_PRODUCT_ID})
 # Each thread reserves 1 MB of stack, as a Windows program does by default,
 # not the 2 MB the linker puts in the header; Wine commits the whole reserve.
+# Sections start on page boundaries in the file as in memory, so that Wine
+# maps them from the file (only the pages used become resident) instead of
+# copying every section into private memory.
 target_link_options(monitor PRIVATE -static -static-libgcc -static-libstdc++
-  -Wl,--stack,1048576)
+  -Wl,--stack,1048576 -Wl,--file-alignment,4096)
 if(EXISTS ${CMAKE_SOURCE_DIR}/tools/monitor.rc)
   target_sources(monitor PRIVATE ${CMAKE_SOURCE_DIR}/tools/monitor.rc)
 endif()

@@ -3,6 +3,7 @@
 #include "shell/MonitorApp.h"
 
 int main() {
+  plat::ReleaseUnusedStack();
   plat::Platform& platform = plat::Win32Platform();
   CMonitorApp app(platform, MONITOR_VENDOR_ID, MONITOR_PRODUCT_ID);
   return app.Run(platform.windows);

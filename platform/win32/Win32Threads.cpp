@@ -2,6 +2,7 @@
 #include "platform/ThreadSystem.h"
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Backends.h"
+#include "platform/win32/Win32Platform.h"
 
 namespace plat::win32 {
 namespace {
@@ -13,6 +14,7 @@ struct StartRequest {
 };
 
 DWORD WINAPI ThreadMain(LPVOID parameter) {
+  ReleaseUnusedStack();
   // The request lives on the starter's stack only until queueReady is set.
   const StartRequest request = *static_cast<const StartRequest*>(parameter);
   MSG msg;

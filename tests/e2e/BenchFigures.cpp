@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 namespace e2e::bench {
 
@@ -104,10 +103,13 @@ std::string ProcFolderOf(const CommandLineParts& parts) {
 
 }  // namespace
 
-double ResidentPrivateMb(const CommandLineParts& parts) {
+std::string ProcFile(const CommandLineParts& parts, const char* file) {
   const std::string folder = ProcFolderOf(parts);
-  if (folder.empty()) return 0;
-  const std::string rollup = ReadWholeFile(folder + "\\smaps_rollup");
+  return folder.empty() ? "" : ReadWholeFile(folder + "\\" + file);
+}
+
+double ResidentPrivateMb(const CommandLineParts& parts) {
+  const std::string rollup = ProcFile(parts, "smaps_rollup");
   return (KilobytesOf(rollup, "Private_Clean:") + KilobytesOf(rollup, "Private_Dirty:")) / 1024.0;
 }
 

@@ -26,6 +26,8 @@ bool ReplaceMonitor(const std::string& monitorPath);
 // texts, from Linux's /proc (Wine gives neither of them for another
 // process); 0 when there is no such process.
 using CommandLineParts = std::vector<std::string>;
+// The text of /proc/<pid>/<file> of that process; empty when there is none.
+std::string ProcFile(const CommandLineParts& parts, const char* file);
 // Private resident memory (Private_Clean + Private_Dirty of smaps_rollup), in
 // MB: the committed memory would count whole thread stacks never touched.
 double ResidentPrivateMb(const CommandLineParts& parts);

@@ -16,6 +16,7 @@
 
 #include "BenchFigures.h"
 #include "Files.h"
+#include "MemoryBreakdown.h"
 #include "Names.h"
 #include "Processes.h"
 #include "RunningMonitorTest.h"
@@ -225,6 +226,25 @@ void PrintCommitted(const char* who, DWORD processId) {
   bench::PrintFigure(std::string("memory_image_writable_") + who + "_mb", imageWritableMb);
 }
 
+// The private resident memory of the process by kind, in MB.
+void PrintMemoryKinds(const char* who, DWORD processId, const bench::CommandLineParts& line) {
+  const bench::MemoryKinds kinds =
+      bench::PrivateMemoryByKind(processId, bench::ProcFile(line, "smaps"));
+  std::printf(
+      "[ BENCHMARK ] private resident memory, %s: stacks of %d threads %.2f MB, own image %.2f "
+      "MB, libraries %.2f MB, Windows allocations %.2f MB, Wine's heap %.2f MB, other %.2f MB\n",
+      who, kinds.threads, kinds.threadStacks, kinds.ownImage, kinds.libraryImages,
+      kinds.windowsAllocations, kinds.wineHeap, kinds.other);
+  const std::string suffix = std::string("_") + who;
+  bench::PrintFigure("memory_threads" + suffix, kinds.threads);
+  bench::PrintFigure("memory_stacks_mb" + suffix, kinds.threadStacks);
+  bench::PrintFigure("memory_own_image_mb" + suffix, kinds.ownImage);
+  bench::PrintFigure("memory_libraries_mb" + suffix, kinds.libraryImages);
+  bench::PrintFigure("memory_windows_allocations_mb" + suffix, kinds.windowsAllocations);
+  bench::PrintFigure("memory_wine_heap_mb" + suffix, kinds.wineHeap);
+  bench::PrintFigure("memory_other_mb" + suffix, kinds.other);
+}
+
 TEST_F(ProcessBenchmark, PrivateMemoryAgainstTheSameLibraries) {
   folder.SetMousePresent(true);
   ChildProcess& monitor = StartMonitor();
@@ -242,9 +262,12 @@ TEST_F(ProcessBenchmark, PrivateMemoryAgainstTheSameLibraries) {
   ASSERT_NE(reference, nullptr);  // it made its window after loading the libraries
   const EndOnExit endReference{*reference};
   std::printf("[ BENCHMARK ] the monitor has %zu libraries loaded\n", libraries.size());
-  PrintRatio("memory_private_mb", "private resident memory",
-             bench::ResidentPrivateMb({folder.File("monitor.exe")}),
-             bench::ResidentPrivateMb({"bench_reference.exe", "libraries"}), "MB");
+  const bench::CommandLineParts monitorLine = {folder.File("monitor.exe")};
+  const bench::CommandLineParts referenceLine = {"bench_reference.exe", "libraries"};
+  PrintRatio("memory_private_mb", "private resident memory", bench::ResidentPrivateMb(monitorLine),
+             bench::ResidentPrivateMb(referenceLine), "MB");
+  PrintMemoryKinds("monitor", monitor.Id(), monitorLine);
+  PrintMemoryKinds("reference", reference->Id(), referenceLine);
   PrintCommitted("monitor", monitor.Id());
   PrintCommitted("reference", reference->Id());
   EndReference(*reference, "bench reference libraries");

@@ -73,6 +73,30 @@ def plot(folder, path, before_commit):
     fig.savefig(path, dpi=110)
 
 
+MEMORY_KINDS = [
+    ("stacks", "thread stacks (the Windows stack and Wine's own stack of each thread)"),
+    ("own_image", "the program's own .exe"),
+    ("libraries", "the DLLs and Wine's Linux libraries"),
+    ("windows_allocations", "Windows allocations (heaps, thread blocks, bitmaps)"),
+    ("wine_heap", "Wine's Linux heap"),
+    ("other", "other (mapped files and sections, Wine's own mappings)"),
+]
+
+
+def memory_table(get):
+    """The private resident memory of both processes by kind, in MB."""
+    monitor_threads, reference_threads = get("memory_threads_monitor"), get("memory_threads_reference")
+    rows = ["| kind | monitor.exe | reference | difference |", "|---|---|---|---|"]
+    if monitor_threads is not None and reference_threads is not None:
+        rows.append(f"| threads | {monitor_threads:.0f} | {reference_threads:.0f} | "
+                    f"{monitor_threads - reference_threads:+.0f} |")
+    for key, text in MEMORY_KINDS:
+        monitor, reference = get(f"memory_{key}_mb_monitor"), get(f"memory_{key}_mb_reference")
+        difference = "-" if None in (monitor, reference) else f"{monitor - reference:+.2f}"
+        rows.append(f"| {text} | {shown(monitor, 2)} | {shown(reference, 2)} | {difference} |")
+    return "\n".join(rows)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--out", required=True)
@@ -153,13 +177,16 @@ def main():
                  f"pages {shown(get('memory_image_writable_monitor_mb'), 2)} MB against "
                  f"{shown(get('memory_image_writable_reference_mb'), 2)} MB")
 
+    memory_kinds = memory_table(get)
+
     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "performance.md.in"),
               encoding="utf-8") as template:
         text = template.read()
     text = text.format(
         date=args.date,
         machine=machine(), load=args.load or "not recorded", table="\n".join(table),
-        profile="\n".join(profile), notice_summary=notice_summary, committed=committed, plot=os.path.basename(args.plot),
+        profile="\n".join(profile), notice_summary=notice_summary, committed=committed,
+        memory_kinds=memory_kinds, plot=os.path.basename(args.plot),
         before=args.before_commit)
     with open(args.doc, "w", encoding="utf-8") as doc:
         doc.write(text)
