@@ -47,7 +47,7 @@ MemoryRegistry::MemoryRegistry(CallLog* log) : log_(log) {
 bool MemoryRegistry::OpenKey(RegistryRoot root, const char* subkey, std::uint32_t /*access*/,
                              KeyHandle& key) {
   const std::string path = NameOrDefault(subkey);
-  Log(std::string("RegOpenKey ") + RegistryRootName(root) + " " + path);
+  Log([&] { return std::string("RegOpenKey ") + RegistryRootName(root) + " " + path; });
   if (failOpen_.count(Lower(path)) != 0 || FindKey(root, path) == nullptr) return false;
   key = IssueHandle(root, path);
   return true;
@@ -55,7 +55,7 @@ bool MemoryRegistry::OpenKey(RegistryRoot root, const char* subkey, std::uint32_
 
 bool MemoryRegistry::CreateKey(RegistryRoot root, const char* subkey, KeyHandle& key) {
   const std::string path = NameOrDefault(subkey);
-  Log(std::string("RegCreateKey ") + RegistryRootName(root) + " " + path);
+  Log([&] { return std::string("RegCreateKey ") + RegistryRootName(root) + " " + path; });
   if (failCreate_.count(Lower(path)) != 0) return false;
   EnsureKey(root, path);
   key = IssueHandle(root, path);
@@ -65,7 +65,7 @@ bool MemoryRegistry::CreateKey(RegistryRoot root, const char* subkey, KeyHandle&
 bool MemoryRegistry::QueryValue(KeyHandle key, const char* name, void* buffer,
                                 std::uint32_t& size) {
   const std::string valueName = NameOrDefault(name);
-  Log("RegQueryValue " + valueName);
+  Log([&] { return "RegQueryValue " + valueName; });
   ValueMap* values = KeyOfHandle(key);
   if (values == nullptr) return false;
   const auto found = values->find(Lower(valueName));
@@ -88,7 +88,7 @@ bool MemoryRegistry::SetStringValue(KeyHandle key, const char* name, const char*
                                     std::uint32_t length) {
   const std::string valueName = NameOrDefault(name);
   std::vector<std::uint8_t> bytes(data, data + length);
-  Log("RegSetValue " + valueName + " " + TextOf(bytes));
+  Log([&] { return "RegSetValue " + valueName + " " + TextOf(bytes); });
   ValueMap* values = KeyOfHandle(key);
   if (values == nullptr || failSetValue_.count(Lower(valueName)) != 0) return false;
   (*values)[Lower(valueName)] = Value{kString, std::move(bytes)};
@@ -98,11 +98,13 @@ bool MemoryRegistry::SetStringValue(KeyHandle key, const char* name, const char*
 void MemoryRegistry::CloseKey(KeyHandle key) {
   const auto found = handles_.find(key);
   if (found == handles_.end()) {
-    Log("RegCloseKey invalid");
+    Log([&] { return "RegCloseKey invalid"; });
     return;
   }
-  Log(std::string("RegCloseKey ") + RegistryRootName(found->second.root) + " " +
-      found->second.path);
+  Log([&] {
+    return std::string("RegCloseKey ") + RegistryRootName(found->second.root) + " " +
+           found->second.path;
+  });
   handles_.erase(found);
 }
 
@@ -181,10 +183,6 @@ KeyHandle MemoryRegistry::IssueHandle(RegistryRoot root, const std::string& path
   const KeyHandle key = nextHandle_++;
   handles_[key] = OpenKeyEntry{root, path};
   return key;
-}
-
-void MemoryRegistry::Log(std::string line) {
-  if (log_ != nullptr) log_->Add(std::move(line));
 }
 
 }  // namespace plat

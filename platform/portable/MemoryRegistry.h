@@ -81,7 +81,10 @@ class MemoryRegistry : public Registry {
   const ValueMap* FindKey(RegistryRoot root, const std::string& path) const;
   ValueMap* KeyOfHandle(KeyHandle key);
   KeyHandle IssueHandle(RegistryRoot root, const std::string& path);
-  void Log(std::string line);
+  template <typename MakeLine>
+  void Log(MakeLine&& makeLine) {
+    LogTo(log_, std::forward<MakeLine>(makeLine));
+  }
 
   CallLog* log_;
   std::map<KeyId, ValueMap> keys_;

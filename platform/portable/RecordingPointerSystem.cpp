@@ -55,7 +55,7 @@ void RecordingPointerSystem::Fail(const std::string& operation) { failing_.inser
 bool RecordingPointerSystem::Record(const std::string& operation, const std::string& arguments) {
   const std::string line = operation + " " + arguments;
   calls_.push_back(line);
-  if (log_ != nullptr) log_->Add(line);
+  LogTo(log_, [&] { return line; });
   return failing_.count(operation) == 0;
 }
 

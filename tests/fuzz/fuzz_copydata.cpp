@@ -126,6 +126,7 @@ std::unique_ptr<ProfileData> StartBlock() {
 class World : public fuzz::Monitor {
  public:
   explicit World(std::uint8_t mode) : start(StartBlock()) {
+    world.log.SetRecording(false);  // read only around a WM_COPYDATA
     world.registry.AddKey(plat::RegistryRoot::CurrentUser, "Control Panel\\Mouse");
     // The mouse is there when the monitor starts unless the input says not.
     fuzz::g_present = (mode & kAbsentAtStart) != 0 ? 0 : 1;
@@ -178,8 +179,10 @@ bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 // live until the message has been handled.
 void SendCopyData(World& w, std::uintptr_t dwData, std::uint32_t cbData, const std::uint8_t* data) {
   w.world.log.Clear();
+  w.world.log.SetRecording(true);
   const plat::CopyDataView view{dwData, cbData, data};
   w.Send(msg::kCopyData, 0x00C0FFEE, reinterpret_cast<plat::LParam>(&view));
+  w.world.log.SetRecording(false);
 
   const std::string writePrefix = "WriteProfileString OSDData Message ";
   const std::vector<std::string> writes = LinesStartingWith(w.world.log, writePrefix);
@@ -258,7 +261,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   World& w = *world;
   SendCopyData(w, dwData, cbData, copyData);
 
-  w.world.log.Clear();
   for (int n = 0; n < kMaxEvents && size - at >= kEventSize; ++n, at += kEventSize) {
     const std::uint8_t selector = data[at];
     plat::WParam wParam = ReadU32(data + at + 1);

@@ -156,6 +156,7 @@ class World : public fuzz::Monitor {
  public:
   // The registry's pointer values are there before the monitor reads them.
   explicit World(const std::uint8_t* steer) {
+    world.log.SetRecording(false);  // no check reads it
     const bool accelerated = (steer[kFlags] & kAccelerationInRegistry) != 0;
     const char* mouseKey = "Control Panel\\Mouse";
     world.registry.SetString(plat::RegistryRoot::CurrentUser, mouseKey, "MouseSpeed",
