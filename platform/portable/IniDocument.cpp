@@ -120,6 +120,10 @@ const IniDocument::Section* IniDocument::Find(std::string_view section) const {
   return found == sections_.end() ? nullptr : &found->second;
 }
 
+IniDocument::Section* IniDocument::Find(std::string_view section) {
+  return const_cast<Section*>(std::as_const(*this).Find(section));
+}
+
 std::optional<std::string> IniDocument::Value(std::string_view section,
                                               std::string_view key) const {
   const Section* at = Find(Trim(section));
@@ -174,6 +178,48 @@ std::string IniDocument::WithValue(std::string_view section, std::string_view ke
   const auto line = at->keys.find(Folded(keyName));
   if (line == at->keys.end()) return AddKey(*at, entry);
   return ReplaceValue(line->second.line, value);
+}
+
+bool IniDocument::ReplaceValueInPlace(std::string_view section, std::string_view key,
+                                      std::string_view value) {
+  if (value.find_first_of("\r\n") != std::string_view::npos) return false;
+  Section* at = Find(Trim(section));
+  if (at == nullptr) return false;
+  const auto found = at->keys.find(Folded(Trim(key)));
+  if (found == at->keys.end() || !found->second.hasValue) return false;
+  Entry& entry = found->second;
+  LineSpan& span = lines_[entry.line];
+
+  // The line as ReplaceValue writes it: the text up to the value kept.
+  const std::string_view content = Content(entry.line);
+  std::size_t from = content.find('=') + 1;
+  while (from < content.size() && IsBlank(content[from])) ++from;
+  const std::string written = std::string(content.substr(0, from)) + std::string(value);
+  const std::optional<IniLine> parsed = ParseLine(written);
+  if (!parsed || !parsed->hasValue) return false;  // a header has no value
+
+  const std::size_t valueBegin = span.begin + (parsed->value.data() - written.data());
+  const std::size_t valueSize = parsed->value.size();
+  const std::size_t oldSize = span.contentEnd - span.begin;
+  bytes_.replace(span.begin, oldSize, written);
+  const auto shift = [&](std::size_t& position) { position = position + written.size() - oldSize; };
+  for (std::size_t i = entry.line + 1; i < lines_.size(); ++i) {
+    shift(lines_[i].begin);
+    shift(lines_[i].contentEnd);
+    shift(lines_[i].end);
+  }
+  shift(span.contentEnd);
+  shift(span.end);
+  const auto shiftEntries = [&](Section& s) {
+    for (auto& [name, e] : s.keys) {
+      if (e.line > entry.line && e.hasValue) shift(e.valueBegin);
+    }
+  };
+  shiftEntries(nameless_);
+  for (auto& [name, s] : sections_) shiftEntries(s);
+  entry.valueBegin = valueBegin;
+  entry.valueSize = valueSize;
+  return true;
 }
 
 std::string IniDocument::ReplaceValue(std::size_t line, std::string_view value) const {

@@ -30,6 +30,12 @@ class IniDocument {
   std::string WithValue(std::string_view section, std::string_view key,
                         std::string_view value) const;
 
+  // Writes key=value into this document, with the text WithValue gives,
+  // when the key has a value already and the line stays that entry (the
+  // value breaks no line and makes no header of it): only that line is
+  // parsed again. Otherwise false, and nothing is changed.
+  bool ReplaceValueInPlace(std::string_view section, std::string_view key, std::string_view value);
+
   // Lines counted from 0, for tools that point at them: the first entry of
   // the key in the first section of that name, that section's header, and
   // every entry of the key in every section of that name (only the first is
@@ -64,6 +70,7 @@ class IniDocument {
 
   std::string_view Content(std::size_t line) const;
   const Section* Find(std::string_view section) const;
+  Section* Find(std::string_view section);
   std::string ReplaceValue(std::size_t line, std::string_view value) const;
   std::string AddKey(const Section& section, const std::string& entry) const;
   std::string AddSection(std::string_view section, const std::string& entry) const;

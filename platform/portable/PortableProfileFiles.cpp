@@ -1,6 +1,7 @@
 #include "platform/portable/PortableProfileFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -136,9 +137,19 @@ bool PortableProfileFiles::WriteString(const char* path, const char* section, co
   if (inMemory_) {
     const std::lock_guard<std::mutex> lock(memoryMutex_);
     const auto file = memory_.find(nativePath);
-    const std::string bytes = file == memory_.end() ? IniDocument().WithValue(section, key, value)
-                                                    : file->second->WithValue(section, key, value);
-    memory_[nativePath] = std::make_shared<const IniDocument>(bytes);
+    if (file == memory_.end()) {
+      memory_[nativePath] =
+          std::make_shared<IniDocument>(IniDocument().WithValue(section, key, value));
+      return true;
+    }
+    // Readers take the document only under this lock: when none holds it, it
+    // is changed in place, which spares parsing the whole file again. The
+    // fence orders a last reader's use before the change.
+    if (file->second.use_count() == 1) {
+      std::atomic_thread_fence(std::memory_order_acquire);
+      if (file->second->ReplaceValueInPlace(section, key, value)) return true;
+    }
+    file->second = std::make_shared<IniDocument>(file->second->WithValue(section, key, value));
     return true;
   }
   std::string bytes;
@@ -164,7 +175,7 @@ void PortableProfileFiles::KeepFilesInMemory() { inMemory_ = true; }
 
 void PortableProfileFiles::PutFile(const std::string& path, std::string bytes) {
   const std::lock_guard<std::mutex> lock(memoryMutex_);
-  memory_[NativePath(path.c_str())] = std::make_shared<const IniDocument>(std::move(bytes));
+  memory_[NativePath(path.c_str())] = std::make_shared<IniDocument>(std::move(bytes));
 }
 
 std::string PortableProfileFiles::HeldFile(const std::string& path) {

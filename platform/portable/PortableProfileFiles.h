@@ -110,7 +110,7 @@ class PortableProfileFiles : public ProfileFiles {
 
   bool inMemory_ = false;
   std::mutex memoryMutex_;
-  std::unordered_map<std::string, std::shared_ptr<const IniDocument>> memory_;  // by native path
+  std::unordered_map<std::string, std::shared_ptr<IniDocument>> memory_;  // by native path
   // The path last read and its native form: a reader asks for the same file
   // many times in a row.
   std::string lastPath_;

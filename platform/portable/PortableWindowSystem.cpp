@@ -238,11 +238,10 @@ std::uint32_t PortableWindowSystem::RegisterMessage(const char* name) {
 
 WindowHandle PortableWindowSystem::FindByTitle(const char* title) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::string wanted = title != nullptr ? title : "";
-  Log([&] { return "FindByTitle " + Quoted(wanted); });
+  Log([&] { return "FindByTitle " + Quoted(title != nullptr ? title : ""); });
   if (title == nullptr) return 0;
   for (const auto& [handle, window] : windows_) {
-    if (window.title == wanted) return handle;
+    if (window.title == title) return handle;
   }
   return 0;
 }

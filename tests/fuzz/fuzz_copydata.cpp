@@ -98,7 +98,7 @@ std::uint32_t ReadU32(const std::uint8_t* bytes) {
 
 // The block every input starts from: default profiles whose buttons carry
 // each function the device events reach.
-std::unique_ptr<ProfileData> StartBlock() {
+std::unique_ptr<ProfileData> MakeStartBlock() {
   auto block = std::make_unique<ProfileData>();
   std::memset(block.get(), 0, sizeof(ProfileData));
   block->CurrentProfile = 0;
@@ -123,6 +123,12 @@ std::unique_ptr<ProfileData> StartBlock() {
   return block;
 }
 
+// Made once: it is the same for every input.
+const ProfileData& StartBlock() {
+  static const std::unique_ptr<ProfileData> block = MakeStartBlock();
+  return *block;
+}
+
 class World : public fuzz::Monitor {
  public:
   explicit World(std::uint8_t mode) : start(StartBlock()) {
@@ -142,9 +148,9 @@ class World : public fuzz::Monitor {
     if (section.data == nullptr || section.size != sizeof(ProfileData)) {
       Fail("the shared section is missing or not one block");
     }
-    std::memcpy(section.data, start.get(), sizeof(ProfileData));
+    std::memcpy(section.data, &start, sizeof(ProfileData));
     Send(msg::kCustomizerReload, 0, 0);
-    if (std::memcmp(&Block(), start.get(), sizeof(ProfileData)) != 0) {
+    if (std::memcmp(&Block(), &start, sizeof(ProfileData)) != 0) {
       Fail("the block was not taken over");
     }
     if ((mode & kRemoveFirst) != 0) Send(msg::kDeviceArrival, 0, 0);
@@ -159,7 +165,7 @@ class World : public fuzz::Monitor {
     world.windows.Pump();
   }
 
-  std::unique_ptr<ProfileData> start;
+  const ProfileData& start;
 
  private:
   plat::WindowHandle osd = 0;
@@ -277,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   w.world.windows.Pump();
   w.world.windows.AdvanceTime(1200);
-  ExpectOnlyOwnFields(*w.start, w.Block());
+  ExpectOnlyOwnFields(w.start, w.Block());
 
   if ((mode & kCopyAgain) != 0) SendCopyData(w, dwData, cbData, copyData);
   return 0;

@@ -139,7 +139,7 @@ constexpr char kTarget[] = "fuzz_shared_block";
 
 // config.ini with every OSD notice switched on, so that the monitor writes
 // the CPI text and the macro name of the block.
-std::string ConfigText() {
+std::string MakeConfigText() {
   OsdSettings osd{};
   osd.ShowProfileOsd = 1;
   osd.ShowMacroOsd = 1;
@@ -148,6 +148,11 @@ std::string ConfigText() {
   osd.OsdValueLow = 7;
   return "[Setting]\r\nCurrentProfile=0\r\n[OSDSetting]\r\nconfig=" +
          EncodeStruct(&osd, sizeof osd) + "\r\n";
+}
+
+const std::string& ConfigText() {
+  static const std::string text = MakeConfigText();
+  return text;
 }
 
 // --- The world: a running monitor ------------------------------------------
