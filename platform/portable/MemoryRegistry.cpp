@@ -48,8 +48,10 @@ bool MemoryRegistry::OpenKey(RegistryRoot root, const char* subkey, std::uint32_
                              KeyHandle& key) {
   const std::string path = NameOrDefault(subkey);
   Log([&] { return std::string("RegOpenKey ") + RegistryRootName(root) + " " + path; });
-  if (failOpen_.count(Lower(path)) != 0 || FindKey(root, path) == nullptr) return false;
-  key = IssueHandle(root, path);
+  if (failOpen_.count(Lower(path)) != 0) return false;
+  const auto found = keys_.find(IdOf(root, path));
+  if (found == keys_.end()) return false;
+  key = IssueHandle(root, path, found->second);
   return true;
 }
 
@@ -57,8 +59,7 @@ bool MemoryRegistry::CreateKey(RegistryRoot root, const char* subkey, KeyHandle&
   const std::string path = NameOrDefault(subkey);
   Log([&] { return std::string("RegCreateKey ") + RegistryRootName(root) + " " + path; });
   if (failCreate_.count(Lower(path)) != 0) return false;
-  EnsureKey(root, path);
-  key = IssueHandle(root, path);
+  key = IssueHandle(root, path, EnsureKey(root, path));
   return true;
 }
 
@@ -175,13 +176,13 @@ const MemoryRegistry::ValueMap* MemoryRegistry::FindKey(RegistryRoot root,
 
 MemoryRegistry::ValueMap* MemoryRegistry::KeyOfHandle(KeyHandle key) {
   const auto found = handles_.find(key);
-  if (found == handles_.end()) return nullptr;
-  return &EnsureKey(found->second.root, found->second.path);
+  return found != handles_.end() ? found->second.values : nullptr;
 }
 
-KeyHandle MemoryRegistry::IssueHandle(RegistryRoot root, const std::string& path) {
+KeyHandle MemoryRegistry::IssueHandle(RegistryRoot root, const std::string& path,
+                                      ValueMap& values) {
   const KeyHandle key = nextHandle_++;
-  handles_[key] = OpenKeyEntry{root, path};
+  handles_[key] = OpenKeyEntry{root, path, &values};
   return key;
 }
 
