@@ -14,6 +14,12 @@ std::string Lower(const std::string& text) {
   return lower;
 }
 
+// Whether a test made the name fail; most make none, and then no name is
+// folded for the look-up.
+bool Listed(const std::set<std::string>& failing, const std::string& name) {
+  return !failing.empty() && failing.count(Lower(name)) != 0;
+}
+
 std::string NameOrDefault(const char* name) { return name == nullptr ? std::string() : name; }
 
 std::string TextOf(const std::vector<std::uint8_t>& bytes) {
@@ -48,7 +54,7 @@ bool MemoryRegistry::OpenKey(RegistryRoot root, const char* subkey, std::uint32_
                              KeyHandle& key) {
   const std::string path = NameOrDefault(subkey);
   Log([&] { return std::string("RegOpenKey ") + RegistryRootName(root) + " " + path; });
-  if (failOpen_.count(Lower(path)) != 0) return false;
+  if (Listed(failOpen_, path)) return false;
   const auto found = keys_.find(IdOf(root, path));
   if (found == keys_.end()) return false;
   key = IssueHandle(root, path, found->second);
@@ -58,7 +64,7 @@ bool MemoryRegistry::OpenKey(RegistryRoot root, const char* subkey, std::uint32_
 bool MemoryRegistry::CreateKey(RegistryRoot root, const char* subkey, KeyHandle& key) {
   const std::string path = NameOrDefault(subkey);
   Log([&] { return std::string("RegCreateKey ") + RegistryRootName(root) + " " + path; });
-  if (failCreate_.count(Lower(path)) != 0) return false;
+  if (Listed(failCreate_, path)) return false;
   key = IssueHandle(root, path, EnsureKey(root, path));
   return true;
 }
@@ -91,7 +97,7 @@ bool MemoryRegistry::SetStringValue(KeyHandle key, const char* name, const char*
   std::vector<std::uint8_t> bytes(data, data + length);
   Log([&] { return "RegSetValue " + valueName + " " + TextOf(bytes); });
   ValueMap* values = KeyOfHandle(key);
-  if (values == nullptr || failSetValue_.count(Lower(valueName)) != 0) return false;
+  if (values == nullptr || Listed(failSetValue_, valueName)) return false;
   (*values)[Lower(valueName)] = Value{kString, std::move(bytes)};
   return true;
 }

@@ -392,11 +392,16 @@ void PlayMacros(const ProfileData& block, const std::uint8_t* steer) {
   if (replayed < 0) return;
 
   const MacroSlots slots = BoundedSlots(profile.MacroKeyInfo[replayed]);
-  MacroPlayer player(sink);
-  const int stopAfter = steer[kHeldVolumeAndStop] >> 1;
-  int waits = 0;
-  sink.SetWaitHook([&](std::uint32_t, std::uint64_t) {
-    if (++waits == stopAfter) player.RequestStop();
+  // The hook captures one reference, so that the sink's copy of it for
+  // every wait needs no allocation.
+  struct Stopper {
+    MacroPlayer player;
+    int stopAfter;
+    int waits;
+  } stop{MacroPlayer(sink), steer[kHeldVolumeAndStop] >> 1, 0};
+  MacroPlayer& player = stop.player;
+  sink.SetWaitHook([&stop](std::uint32_t, std::uint64_t) {
+    if (++stop.waits == stop.stopAfter) stop.player.RequestStop();
   });
   player.PlayMacro(slots, static_cast<std::int8_t>(steer[kReplayStart]),
                    profile.MacroKeyInfo[replayed].ActionCount, slots.Passes);
