@@ -30,11 +30,12 @@ class IniDocument {
   std::string WithValue(std::string_view section, std::string_view key,
                         std::string_view value) const;
 
-  // Writes key=value into this document, with the text WithValue gives,
-  // when the key has a value already and the line stays that entry (the
-  // value breaks no line and makes no header of it): only that line is
-  // parsed again. Otherwise false, and nothing is changed.
-  bool ReplaceValueInPlace(std::string_view section, std::string_view key, std::string_view value);
+  // Writes key=value into this document, giving the text WithValue gives,
+  // by parsing only the lines it writes: when the written line reads back as
+  // that key and value (the value breaks no line and makes no header of it,
+  // the key holds no '='), and a key that is there has a value. Otherwise
+  // false, and nothing is changed.
+  bool WriteValueInPlace(std::string_view section, std::string_view key, std::string_view value);
 
   // Lines counted from 0, for tools that point at them: the first entry of
   // the key in the first section of that name, that section's header, and
@@ -74,6 +75,16 @@ class IniDocument {
   std::string ReplaceValue(std::size_t line, std::string_view value) const;
   std::string AddKey(const Section& section, const std::string& entry) const;
   std::string AddSection(std::string_view section, const std::string& entry) const;
+  bool AddKeyInPlace(Section& section, std::string_view keyName, std::string_view value);
+  bool AddSectionInPlace(std::string_view sectionName, std::string_view keyName,
+                         std::string_view value);
+  template <typename Visit>
+  void ForEachEntry(Visit&& visit) {
+    for (auto& [name, entry] : nameless_.keys) visit(entry);
+    for (auto& [sectionName, section] : sections_) {
+      for (auto& [name, entry] : section.keys) visit(entry);
+    }
+  }
 
   std::string bytes_;
   std::vector<LineSpan> lines_;

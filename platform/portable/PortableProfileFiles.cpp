@@ -147,7 +147,7 @@ bool PortableProfileFiles::WriteString(const char* path, const char* section, co
     // fence orders a last reader's use before the change.
     if (file->second.use_count() == 1) {
       std::atomic_thread_fence(std::memory_order_acquire);
-      if (file->second->ReplaceValueInPlace(section, key, value)) return true;
+      if (file->second->WriteValueInPlace(section, key, value)) return true;
     }
     file->second = std::make_shared<IniDocument>(file->second->WithValue(section, key, value));
     return true;
