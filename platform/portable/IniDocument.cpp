@@ -117,6 +117,11 @@ IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
   }
 }
 
+bool IniDocument::operator==(const IniDocument& other) const {
+  return bytes_ == other.bytes_ && lines_ == other.lines_ && nameless_ == other.nameless_ &&
+         sections_ == other.sections_;
+}
+
 std::string_view IniDocument::Content(std::size_t line) const {
   return std::string_view(bytes_).substr(lines_[line].begin,
                                          lines_[line].contentEnd - lines_[line].begin);

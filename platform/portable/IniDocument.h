@@ -45,6 +45,10 @@ class IniDocument {
   std::optional<std::size_t> HeaderLine(std::string_view section) const;
   std::vector<std::size_t> AllEntryLines(std::string_view section, std::string_view key) const;
 
+  // The same text, split and indexed alike: a document written in place
+  // equals its text parsed afresh.
+  bool operator==(const IniDocument& other) const;
+
  private:
   // One line: its text runs from begin to contentEnd, its line break (CRLF,
   // LF or CR; none on a last line without one) up to end.
@@ -52,6 +56,9 @@ class IniDocument {
     std::size_t begin;
     std::size_t contentEnd;
     std::size_t end;
+    bool operator==(const LineSpan& o) const {
+      return begin == o.begin && contentEnd == o.contentEnd && end == o.end;
+    }
   };
 
   // The first entry of a key: its line and where its value is in the text.
@@ -60,6 +67,10 @@ class IniDocument {
     bool hasValue;
     std::size_t valueBegin;
     std::size_t valueSize;
+    bool operator==(const Entry& o) const {
+      return line == o.line && hasValue == o.hasValue && valueBegin == o.valueBegin &&
+             valueSize == o.valueSize;
+    }
   };
 
   // What is known of the first section of a name.
@@ -67,6 +78,9 @@ class IniDocument {
     std::optional<std::size_t> headerLine;
     std::optional<std::size_t> lastLine;          // last non-blank line, header included
     std::unordered_map<std::string, Entry> keys;  // by folded name
+    bool operator==(const Section& o) const {
+      return headerLine == o.headerLine && lastLine == o.lastLine && keys == o.keys;
+    }
   };
 
   std::string_view Content(std::size_t line) const;

@@ -184,6 +184,12 @@ std::string PortableProfileFiles::HeldFile(const std::string& path) {
   return file == memory_.end() ? std::string() : file->second->Bytes();
 }
 
+std::shared_ptr<const IniDocument> PortableProfileFiles::HeldDocument(const std::string& path) {
+  const std::lock_guard<std::mutex> lock(memoryMutex_);
+  const auto file = memory_.find(NativePath(path.c_str()));
+  return file == memory_.end() ? nullptr : file->second;
+}
+
 std::shared_ptr<const IniDocument> PortableProfileFiles::Document(const char* path) {
   if (inMemory_) {
     const std::lock_guard<std::mutex> lock(memoryMutex_);

@@ -103,6 +103,8 @@ class PortableProfileFiles : public ProfileFiles {
   void PutFile(const std::string& path, std::string bytes);
   // The bytes of the file held at path; empty when there is none.
   std::string HeldFile(const std::string& path);
+  // The file held at path as parsed and written here; none when there is none.
+  std::shared_ptr<const IniDocument> HeldDocument(const std::string& path);
 
  private:
   // The file at path, parsed: read from disk for this call, or held here.

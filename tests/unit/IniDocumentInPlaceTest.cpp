@@ -22,8 +22,9 @@ const std::pair<const char*, const char*> kProbes[] = {
     {"S", "B"}, {"T", "J"}, {"S", "[x"}, {"x", "1"}, {"S", "Z"},
 };
 
-// A document changed in place reads as the text it holds, parsed afresh,
-// and holds the text that writing the value into the old one gives.
+// A document changed in place is the text it holds parsed afresh (the
+// probes tell which reads differ), and holds the text that writing the value
+// into the old one gives.
 TEST(IniDocumentInPlace, ReadsAsAFreshParseOfTheWrittenText) {
   const InPlaceCase cases[] = {
       {"longer value, later lines and sections", "[S]\nK = old  \nJ=1\n[T]\nK=2\nJ=3\n", "S", "K",
@@ -59,6 +60,7 @@ TEST(IniDocumentInPlace, ReadsAsAFreshParseOfTheWrittenText) {
     ASSERT_EQ(document.WriteValueInPlace(c.section, c.key, c.value), c.inPlace) << c.name;
     EXPECT_EQ(document.Bytes(), c.inPlace ? written : c.before) << c.name;
     const plat::IniDocument fresh(document.Bytes());
+    EXPECT_TRUE(document == fresh) << "the index differs from a fresh parse";
     for (const auto& [section, key] : kProbes) {
       EXPECT_EQ(document.Value(section, key), fresh.Value(section, key))
           << c.name << ": " << section << "/" << key;
@@ -90,6 +92,7 @@ TEST(IniDocumentInPlace, WritesInARowKeepTheIndexTrue) {
     ASSERT_TRUE(document.WriteValueInPlace(w.section, w.key, w.value)) << w.section << "/" << w.key;
     ASSERT_EQ(document.Bytes(), expected) << w.section << "/" << w.key;
     const plat::IniDocument fresh(document.Bytes());
+    EXPECT_TRUE(document == fresh) << "the index differs from a fresh parse";
     for (const auto& [section, key] : kProbes) {
       EXPECT_EQ(document.Value(section, key), fresh.Value(section, key))
           << w.section << "/" << w.key << ": " << section << "/" << key;
