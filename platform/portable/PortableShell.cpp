@@ -30,6 +30,7 @@ bool PortableShell::Open(const char* path) {
   std::function<void()> onOpen;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    opened_.push_back(wanted);
     auto found = std::find_if(programs_.begin(), programs_.end(), [&](const Program& program) {
       return SameWindowsPath(program.path, wanted);
     });
@@ -105,6 +106,11 @@ void PortableShell::RestartShell() {
 bool PortableShell::IconShown(WindowHandle window, std::uint32_t id) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return shown_.count(std::make_pair(window, id)) != 0;
+}
+
+std::vector<std::string> PortableShell::Opened() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return opened_;
 }
 
 std::size_t PortableShell::OpenIcons() const {
