@@ -1,6 +1,7 @@
 #include "platform/portable/MemoryRegistry.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace plat {
 
@@ -167,11 +168,14 @@ MemoryRegistry::KeyId MemoryRegistry::IdOf(RegistryRoot root, const std::string&
 
 // A new key brings the keys above it, as RegCreateKey does.
 MemoryRegistry::ValueMap& MemoryRegistry::EnsureKey(RegistryRoot root, const std::string& path) {
+  KeyId id = IdOf(root, path);
+  const auto found = keys_.find(id);
+  if (found != keys_.end()) return found->second;
   for (std::size_t slash = path.find('\\'); slash != std::string::npos;
        slash = path.find('\\', slash + 1)) {
     keys_[IdOf(root, path.substr(0, slash))];
   }
-  return keys_[IdOf(root, path)];
+  return keys_[std::move(id)];
 }
 
 const MemoryRegistry::ValueMap* MemoryRegistry::FindKey(RegistryRoot root,

@@ -133,9 +133,9 @@ bool PortableProfileFiles::GetStruct(const char* path, const char* section, cons
 bool PortableProfileFiles::WriteString(const char* path, const char* section, const char* key,
                                        const char* value) {
   if (path == nullptr || section == nullptr || key == nullptr || value == nullptr) return false;
-  const std::string nativePath = NativePath(path);
   if (inMemory_) {
     const std::lock_guard<std::mutex> lock(memoryMutex_);
+    const std::string& nativePath = HeldPath(path);
     const auto file = memory_.find(nativePath);
     if (file == memory_.end()) {
       memory_[nativePath] =
@@ -152,6 +152,7 @@ bool PortableProfileFiles::WriteString(const char* path, const char* section, co
     file->second = std::make_shared<IniDocument>(file->second->WithValue(section, key, value));
     return true;
   }
+  const std::string nativePath = NativePath(path);
   std::string bytes;
   if (ReadWholeFile(nativePath, bytes) == ReadResult::kFailed) return false;
   return WriteWholeFile(nativePath, IniDocument(std::move(bytes)).WithValue(section, key, value));
@@ -161,7 +162,7 @@ bool PortableProfileFiles::CanOpenForReading(const char* path) {
   if (path == nullptr) return false;
   if (inMemory_) {
     const std::lock_guard<std::mutex> lock(memoryMutex_);
-    return memory_.count(NativePath(path)) > 0;
+    return memory_.count(HeldPath(path)) > 0;
   }
   std::FILE* file = std::fopen(NativePath(path).c_str(), "rb");
   if (file == nullptr) return false;
@@ -193,17 +194,21 @@ std::shared_ptr<const IniDocument> PortableProfileFiles::HeldDocument(const std:
 std::shared_ptr<const IniDocument> PortableProfileFiles::Document(const char* path) {
   if (inMemory_) {
     const std::lock_guard<std::mutex> lock(memoryMutex_);
-    if (lastPath_ != path) {
-      lastPath_ = path;
-      lastNativePath_ = NativePath(path);
-    }
-    const auto file = memory_.find(lastNativePath_);
+    const auto file = memory_.find(HeldPath(path));
     if (file != memory_.end()) return file->second;
     return std::make_shared<const IniDocument>();
   }
   std::string bytes;
   if (ReadWholeFile(NativePath(path), bytes) != ReadResult::kRead) bytes.clear();
   return std::make_shared<const IniDocument>(std::move(bytes));
+}
+
+const std::string& PortableProfileFiles::HeldPath(const char* path) {
+  if (lastPath_ != path) {
+    lastPath_ = path;
+    lastNativePath_ = NativePath(path);
+  }
+  return lastNativePath_;
 }
 
 }  // namespace plat

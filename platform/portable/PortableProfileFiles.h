@@ -113,8 +113,11 @@ class PortableProfileFiles : public ProfileFiles {
   bool inMemory_ = false;
   std::mutex memoryMutex_;
   std::unordered_map<std::string, std::shared_ptr<IniDocument>> memory_;  // by native path
-  // The path last read and its native form: a reader asks for the same file
-  // many times in a row.
+  // The native form of a path of a held file; the caller holds memoryMutex_.
+  const std::string& HeldPath(const char* path);
+
+  // The path last asked for and its native form: a reader asks for the same
+  // file many times in a row.
   std::string lastPath_;
   std::string lastNativePath_;
 };
