@@ -23,7 +23,8 @@ namespace fuzz {
 }
 
 // The program folder. Its files are held in memory by the platform's
-// profile-file functions, so that each is parsed once per change.
+// profile-file functions, so that each is parsed once and a write parses only
+// the lines it writes.
 constexpr char kProgramFolder[] = "C:\\Monitor\\";
 
 // --- The driver library: the mouse takes everything ------------------------
