@@ -195,7 +195,9 @@ std::string IniDocument::WithValue(std::string_view section, std::string_view ke
 
 bool IniDocument::WriteValueInPlace(std::string_view section, std::string_view key,
                                     std::string_view value) {
-  if (value.find_first_of("\r\n") != std::string_view::npos) return false;
+  for (const std::string_view text : {section, key, value}) {
+    if (text.find_first_of("\r\n") != std::string_view::npos) return false;  // breaks a line
+  }
   const std::string_view sectionName = Trim(section);
   const std::string_view keyName = Trim(key);
   Section* at = Find(sectionName);

@@ -32,9 +32,9 @@ class IniDocument {
 
   // Writes key=value into this document, giving the text WithValue gives,
   // by parsing only the lines it writes: when the written line reads back as
-  // that key and value (the value breaks no line and makes no header of it,
-  // the key holds no '='), and a key that is there has a value. Otherwise
-  // false, and nothing is changed.
+  // that key and value (no name or value breaks a line, the value makes no
+  // header of it, the key holds no '='), and a key that is there has a
+  // value. Otherwise false, and nothing is changed.
   bool WriteValueInPlace(std::string_view section, std::string_view key, std::string_view value);
 
   // Lines counted from 0, for tools that point at them: the first entry of

@@ -46,6 +46,8 @@ TEST(IniDocumentInPlace, ReadsAsAFreshParseOfTheWrittenText) {
       {"key added to an empty file's nameless part", "", "", "A", "v", true},
       {"key added with blanks around names", "[S]\nJ=2\n", " S ", " K ", " v ", true},
       {"key that holds '='", "[S]\nJ=2\n", "S", "K=x", "v", false},
+      {"key that breaks the line", "[S]\nJ=2\n", "S", "K\nJ", "v", false},
+      {"section that breaks the line", "[S]\nJ=2\n", "T]\n[S", "K", "v", false},
       {"key and value that make a header", "[S]\nJ=2\n", "S", "[x", "y]", false},
       {"section added", "[S]\nK=1\n", "T", "K", "v", true},
       {"section added to a file without final break", "[S]\nK=1", "T", "J", "v", true},
