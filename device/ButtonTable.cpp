@@ -96,11 +96,29 @@ constexpr ButtonFunctionRow ButtonFunctionTable[] = {
 };
 static_assert(std::size(ButtonFunctionTable) == 63);
 
-ButtonEntry StartingEntry(int functionType) {
-  for (const ButtonFunctionRow& row : ButtonFunctionTable) {
-    if (row.functionType == functionType) return row.entry;
+// The row of each FunctionType, -1 for none: every upload looks up every
+// button of every profile. A row beyond the last type fails to compile.
+constexpr int kLastFunctionType = 87;
+struct FunctionRows {
+  std::int8_t row[kLastFunctionType + 1];
+};
+
+constexpr FunctionRows MakeFunctionRows() {
+  FunctionRows rows{};
+  for (std::int8_t& row : rows.row) row = -1;
+  for (int i = static_cast<int>(std::size(ButtonFunctionTable)) - 1; i >= 0; --i) {
+    rows.row[ButtonFunctionTable[i].functionType] = static_cast<std::int8_t>(i);  // first wins
   }
-  return ButtonEntry{{kKeyboardKey, 0, 0, 0}};
+  return rows;
+}
+
+constexpr FunctionRows kFunctionRows = MakeFunctionRows();
+
+ButtonEntry StartingEntry(int functionType) {
+  if (functionType < 0 || functionType > kLastFunctionType || kFunctionRows.row[functionType] < 0) {
+    return ButtonEntry{{kKeyboardKey, 0, 0, 0}};
+  }
+  return ButtonFunctionTable[kFunctionRows.row[functionType]].entry;
 }
 
 // Bytes 38 to 41 of the record: the key code, then the modifier bits

@@ -1,15 +1,19 @@
 #include "input/KeyCodeTable.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint8_t kFirstScanCoded = 0x04;
 constexpr std::uint8_t kLastScanCoded = 0x45;
 
+// The rows are in strict code order: a key of a macro is looked up on every
+// press and release.
 const KeyCodeEntry* FindRow(std::uint8_t code) {
-  for (const KeyCodeEntry& row : KeyCodeTable) {
-    if (row.code == code) return &row;
-  }
-  return nullptr;
+  const KeyCodeEntry* end = KeyCodeTable + kKeyCodeCount;
+  const KeyCodeEntry* row = std::lower_bound(
+      KeyCodeTable, end, code, [](const KeyCodeEntry& r, std::uint8_t c) { return r.code < c; });
+  return row != end && row->code == code ? row : nullptr;
 }
 
 }  // namespace

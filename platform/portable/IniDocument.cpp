@@ -69,6 +69,14 @@ std::optional<IniLine> ParseLine(std::string_view content) {
   return line;
 }
 
+// The entry line that AddKey and AddSection write, parsed; none when it
+// would not read back as that key with a value.
+std::optional<IniLine> EntryAsWritten(const std::string& entry, std::string_view keyName) {
+  std::optional<IniLine> parsed = ParseLine(entry);
+  if (!parsed || !parsed->hasValue || Folded(parsed->name) != Folded(keyName)) return std::nullopt;
+  return parsed;
+}
+
 }  // namespace
 
 IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
@@ -109,6 +117,11 @@ IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
   }
 }
 
+bool IniDocument::operator==(const IniDocument& other) const {
+  return bytes_ == other.bytes_ && lines_ == other.lines_ && nameless_ == other.nameless_ &&
+         sections_ == other.sections_;
+}
+
 std::string_view IniDocument::Content(std::size_t line) const {
   return std::string_view(bytes_).substr(lines_[line].begin,
                                          lines_[line].contentEnd - lines_[line].begin);
@@ -118,6 +131,10 @@ const IniDocument::Section* IniDocument::Find(std::string_view section) const {
   if (section.empty()) return &nameless_;
   const auto found = sections_.find(Folded(section));
   return found == sections_.end() ? nullptr : &found->second;
+}
+
+IniDocument::Section* IniDocument::Find(std::string_view section) {
+  return const_cast<Section*>(std::as_const(*this).Find(section));
 }
 
 std::optional<std::string> IniDocument::Value(std::string_view section,
@@ -174,6 +191,124 @@ std::string IniDocument::WithValue(std::string_view section, std::string_view ke
   const auto line = at->keys.find(Folded(keyName));
   if (line == at->keys.end()) return AddKey(*at, entry);
   return ReplaceValue(line->second.line, value);
+}
+
+bool IniDocument::WriteValueInPlace(std::string_view section, std::string_view key,
+                                    std::string_view value) {
+  for (const std::string_view text : {section, key, value}) {
+    if (text.find_first_of("\r\n") != std::string_view::npos) return false;  // breaks a line
+  }
+  const std::string_view sectionName = Trim(section);
+  const std::string_view keyName = Trim(key);
+  Section* at = Find(sectionName);
+  if (at == nullptr) return AddSectionInPlace(sectionName, keyName, value);
+  const auto found = at->keys.find(Folded(keyName));
+  if (found == at->keys.end()) return AddKeyInPlace(*at, keyName, value);
+  if (!found->second.hasValue) return false;
+  Entry& entry = found->second;
+  LineSpan& span = lines_[entry.line];
+
+  // The line as ReplaceValue writes it: the text up to the value kept.
+  const std::string_view content = Content(entry.line);
+  std::size_t from = content.find('=') + 1;
+  while (from < content.size() && IsBlank(content[from])) ++from;
+  const std::string written = std::string(content.substr(0, from)) + std::string(value);
+  const std::optional<IniLine> parsed = ParseLine(written);
+  if (!parsed || !parsed->hasValue) return false;  // a header has no value
+
+  const std::size_t oldSize = span.contentEnd - span.begin;
+  bytes_.replace(span.begin, oldSize, written);
+  const std::size_t grown = written.size() - oldSize;  // modulo 2^64 when it shrank
+  for (std::size_t i = entry.line + 1; i < lines_.size(); ++i) {
+    lines_[i].begin += grown;
+    lines_[i].contentEnd += grown;
+    lines_[i].end += grown;
+  }
+  span.contentEnd += grown;
+  span.end += grown;
+  ForEachEntry([&](Entry& e) {
+    if (e.line > entry.line && e.hasValue) e.valueBegin += grown;
+  });
+  entry.valueBegin = span.begin + (parsed->value.data() - written.data());
+  entry.valueSize = parsed->value.size();
+  return true;
+}
+
+bool IniDocument::AddKeyInPlace(Section& section, std::string_view keyName,
+                                std::string_view value) {
+  const std::string entry = std::string(keyName) + "=" + std::string(value);
+  const std::optional<IniLine> parsed = EntryAsWritten(entry, keyName);
+  if (!parsed) return false;
+
+  // Where AddKey puts it: after the section's last line, with a line break
+  // first when that line has none.
+  const std::size_t at = section.lastLine ? *section.lastLine + 1 : 0;
+  const bool breakFirst =
+      section.lastLine && lines_[*section.lastLine].end == lines_[*section.lastLine].contentEnd;
+  const std::size_t position = section.lastLine ? lines_[*section.lastLine].end : 0;
+  const std::string inserted = (breakFirst ? "\r\n" : "") + entry + "\r\n";
+  bytes_.insert(position, inserted);
+  if (breakFirst) lines_[*section.lastLine].end += 2;
+  for (std::size_t i = at; i < lines_.size(); ++i) {
+    lines_[i].begin += inserted.size();
+    lines_[i].contentEnd += inserted.size();
+    lines_[i].end += inserted.size();
+  }
+  const std::size_t begin = position + (breakFirst ? 2 : 0);
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
+                LineSpan{begin, begin + entry.size(), begin + entry.size() + 2});
+  ForEachEntry([&](Entry& e) {
+    if (e.line < at) return;
+    ++e.line;
+    if (e.hasValue) e.valueBegin += inserted.size();
+  });
+  const auto moveLine = [at](std::optional<std::size_t>& line) {
+    if (line && *line >= at) ++*line;
+  };
+  moveLine(nameless_.headerLine);
+  moveLine(nameless_.lastLine);
+  for (auto& [name, s] : sections_) {
+    moveLine(s.headerLine);
+    moveLine(s.lastLine);
+  }
+  section.lastLine = at;
+  section.keys.try_emplace(
+      Folded(keyName),
+      Entry{at, true, begin + (parsed->value.data() - entry.data()), parsed->value.size()});
+  return true;
+}
+
+bool IniDocument::AddSectionInPlace(std::string_view sectionName, std::string_view keyName,
+                                    std::string_view value) {
+  const std::string header = "[" + std::string(sectionName) + "]";
+  const std::optional<IniLine> headerLine = ParseLine(header);
+  if (!headerLine || !headerLine->isSection || headerLine->name.empty() ||
+      Folded(headerLine->name) != Folded(sectionName)) {
+    return false;
+  }
+  const std::string entry = std::string(keyName) + "=" + std::string(value);
+  const std::optional<IniLine> parsed = EntryAsWritten(entry, keyName);
+  if (!parsed) return false;
+
+  // As AddSection writes it: at the end, after a line break when the file
+  // does not end in one.
+  if (!bytes_.empty() && bytes_.back() != '\n' && bytes_.back() != '\r') {
+    bytes_ += "\r\n";
+    lines_.back().end += 2;
+  }
+  const std::size_t headerBegin = bytes_.size();
+  bytes_ += header + "\r\n" + entry + "\r\n";
+  const std::size_t entryBegin = headerBegin + header.size() + 2;
+  const std::size_t first = lines_.size();
+  lines_.push_back({headerBegin, headerBegin + header.size(), entryBegin});
+  lines_.push_back({entryBegin, entryBegin + entry.size(), entryBegin + entry.size() + 2});
+  Section& added = sections_[Folded(sectionName)];
+  added.headerLine = first;
+  added.lastLine = first + 1;
+  added.keys.try_emplace(Folded(keyName),
+                         Entry{first + 1, true, entryBegin + (parsed->value.data() - entry.data()),
+                               parsed->value.size()});
+  return true;
 }
 
 std::string IniDocument::ReplaceValue(std::size_t line, std::string_view value) const {

@@ -28,9 +28,8 @@ class LoggedProfileFiles : public ProfileFiles {
   }
   bool WriteString(const char* path, const char* section, const char* key,
                    const char* value) override {
-    if (log_ != nullptr) {
-      log_->Add(std::string("WriteProfileString ") + section + " " + key + " " + value);
-    }
+    LogTo(log_,
+          [&] { return std::string("WriteProfileString ") + section + " " + key + " " + value; });
     return files_.WriteString(path, section, key, value);
   }
   bool CanOpenForReading(const char* path) override { return files_.CanOpenForReading(path); }

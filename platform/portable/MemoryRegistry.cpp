@@ -1,6 +1,7 @@
 #include "platform/portable/MemoryRegistry.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace plat {
 
@@ -12,6 +13,12 @@ std::string Lower(const std::string& text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return lower;
+}
+
+// Whether a test made the name fail; most make none, and then no name is
+// folded for the look-up.
+bool Listed(const std::set<std::string>& failing, const std::string& name) {
+  return !failing.empty() && failing.count(Lower(name)) != 0;
 }
 
 std::string NameOrDefault(const char* name) { return name == nullptr ? std::string() : name; }
@@ -47,25 +54,26 @@ MemoryRegistry::MemoryRegistry(CallLog* log) : log_(log) {
 bool MemoryRegistry::OpenKey(RegistryRoot root, const char* subkey, std::uint32_t /*access*/,
                              KeyHandle& key) {
   const std::string path = NameOrDefault(subkey);
-  Log(std::string("RegOpenKey ") + RegistryRootName(root) + " " + path);
-  if (failOpen_.count(Lower(path)) != 0 || FindKey(root, path) == nullptr) return false;
-  key = IssueHandle(root, path);
+  Log([&] { return std::string("RegOpenKey ") + RegistryRootName(root) + " " + path; });
+  if (Listed(failOpen_, path)) return false;
+  const auto found = keys_.find(IdOf(root, path));
+  if (found == keys_.end()) return false;
+  key = IssueHandle(root, path, found->second);
   return true;
 }
 
 bool MemoryRegistry::CreateKey(RegistryRoot root, const char* subkey, KeyHandle& key) {
   const std::string path = NameOrDefault(subkey);
-  Log(std::string("RegCreateKey ") + RegistryRootName(root) + " " + path);
-  if (failCreate_.count(Lower(path)) != 0) return false;
-  EnsureKey(root, path);
-  key = IssueHandle(root, path);
+  Log([&] { return std::string("RegCreateKey ") + RegistryRootName(root) + " " + path; });
+  if (Listed(failCreate_, path)) return false;
+  key = IssueHandle(root, path, EnsureKey(root, path));
   return true;
 }
 
 bool MemoryRegistry::QueryValue(KeyHandle key, const char* name, void* buffer,
                                 std::uint32_t& size) {
   const std::string valueName = NameOrDefault(name);
-  Log("RegQueryValue " + valueName);
+  Log([&] { return "RegQueryValue " + valueName; });
   ValueMap* values = KeyOfHandle(key);
   if (values == nullptr) return false;
   const auto found = values->find(Lower(valueName));
@@ -88,9 +96,9 @@ bool MemoryRegistry::SetStringValue(KeyHandle key, const char* name, const char*
                                     std::uint32_t length) {
   const std::string valueName = NameOrDefault(name);
   std::vector<std::uint8_t> bytes(data, data + length);
-  Log("RegSetValue " + valueName + " " + TextOf(bytes));
+  Log([&] { return "RegSetValue " + valueName + " " + TextOf(bytes); });
   ValueMap* values = KeyOfHandle(key);
-  if (values == nullptr || failSetValue_.count(Lower(valueName)) != 0) return false;
+  if (values == nullptr || Listed(failSetValue_, valueName)) return false;
   (*values)[Lower(valueName)] = Value{kString, std::move(bytes)};
   return true;
 }
@@ -98,11 +106,13 @@ bool MemoryRegistry::SetStringValue(KeyHandle key, const char* name, const char*
 void MemoryRegistry::CloseKey(KeyHandle key) {
   const auto found = handles_.find(key);
   if (found == handles_.end()) {
-    Log("RegCloseKey invalid");
+    Log([&] { return "RegCloseKey invalid"; });
     return;
   }
-  Log(std::string("RegCloseKey ") + RegistryRootName(found->second.root) + " " +
-      found->second.path);
+  Log([&] {
+    return std::string("RegCloseKey ") + RegistryRootName(found->second.root) + " " +
+           found->second.path;
+  });
   handles_.erase(found);
 }
 
@@ -158,11 +168,14 @@ MemoryRegistry::KeyId MemoryRegistry::IdOf(RegistryRoot root, const std::string&
 
 // A new key brings the keys above it, as RegCreateKey does.
 MemoryRegistry::ValueMap& MemoryRegistry::EnsureKey(RegistryRoot root, const std::string& path) {
+  KeyId id = IdOf(root, path);
+  const auto found = keys_.find(id);
+  if (found != keys_.end()) return found->second;
   for (std::size_t slash = path.find('\\'); slash != std::string::npos;
        slash = path.find('\\', slash + 1)) {
     keys_[IdOf(root, path.substr(0, slash))];
   }
-  return keys_[IdOf(root, path)];
+  return keys_[std::move(id)];
 }
 
 const MemoryRegistry::ValueMap* MemoryRegistry::FindKey(RegistryRoot root,
@@ -173,18 +186,14 @@ const MemoryRegistry::ValueMap* MemoryRegistry::FindKey(RegistryRoot root,
 
 MemoryRegistry::ValueMap* MemoryRegistry::KeyOfHandle(KeyHandle key) {
   const auto found = handles_.find(key);
-  if (found == handles_.end()) return nullptr;
-  return &EnsureKey(found->second.root, found->second.path);
+  return found != handles_.end() ? found->second.values : nullptr;
 }
 
-KeyHandle MemoryRegistry::IssueHandle(RegistryRoot root, const std::string& path) {
+KeyHandle MemoryRegistry::IssueHandle(RegistryRoot root, const std::string& path,
+                                      ValueMap& values) {
   const KeyHandle key = nextHandle_++;
-  handles_[key] = OpenKeyEntry{root, path};
+  handles_[key] = OpenKeyEntry{root, path, &values};
   return key;
-}
-
-void MemoryRegistry::Log(std::string line) {
-  if (log_ != nullptr) log_->Add(std::move(line));
 }
 
 }  // namespace plat

@@ -74,14 +74,18 @@ class MemoryRegistry : public Registry {
   struct OpenKeyEntry {
     RegistryRoot root;
     std::string path;  // as the caller wrote it
+    ValueMap* values;  // the key's values: keys are never removed
   };
 
   static KeyId IdOf(RegistryRoot root, const std::string& path);
   ValueMap& EnsureKey(RegistryRoot root, const std::string& path);
   const ValueMap* FindKey(RegistryRoot root, const std::string& path) const;
   ValueMap* KeyOfHandle(KeyHandle key);
-  KeyHandle IssueHandle(RegistryRoot root, const std::string& path);
-  void Log(std::string line);
+  KeyHandle IssueHandle(RegistryRoot root, const std::string& path, ValueMap& values);
+  template <typename MakeLine>
+  void Log(MakeLine&& makeLine) {
+    LogTo(log_, std::forward<MakeLine>(makeLine));
+  }
 
   CallLog* log_;
   std::map<KeyId, ValueMap> keys_;

@@ -10,7 +10,7 @@ namespace plat {
 
 ModuleHandle PortableLibraries::Load(const char* path) {
   const std::string wanted = path != nullptr ? path : "";
-  LogTo(log_, "LoadLibrary " + wanted);
+  LogTo(log_, [&] { return "LoadLibrary " + wanted; });
   std::lock_guard<std::mutex> lock(mutex_);
   const std::size_t index = IndexOf(wanted);
   if (index == modules_.size()) return 0;
@@ -23,7 +23,7 @@ ModuleHandle PortableLibraries::Load(const char* path) {
 void* PortableLibraries::Symbol(ModuleHandle module, const char* name) {
   const std::string wanted = name != nullptr ? name : "";
   std::lock_guard<std::mutex> lock(mutex_);
-  LogTo(log_, "GetProcAddress " + NameOf(module) + " " + wanted);
+  LogTo(log_, [&] { return "GetProcAddress " + NameOf(module) + " " + wanted; });
   const Module* loaded = Loaded(module);
   if (loaded == nullptr) return nullptr;
   auto found = loaded->symbols.find(wanted);
@@ -32,14 +32,14 @@ void* PortableLibraries::Symbol(ModuleHandle module, const char* name) {
 
 void PortableLibraries::Free(ModuleHandle module) {
   std::lock_guard<std::mutex> lock(mutex_);
-  LogTo(log_, "FreeLibrary " + NameOf(module));
+  LogTo(log_, [&] { return "FreeLibrary " + NameOf(module); });
   if (Module* loaded = Loaded(module)) --loaded->loads;
 }
 
 std::size_t PortableLibraries::LoadString(ModuleHandle module, std::uint32_t id, char* buffer,
                                           std::size_t size) {
   std::lock_guard<std::mutex> lock(mutex_);
-  LogTo(log_, "LoadString " + NameOf(module) + " " + std::to_string(id));
+  LogTo(log_, [&] { return "LoadString " + NameOf(module) + " " + std::to_string(id); });
   if (buffer == nullptr || size == 0) return 0;
   buffer[0] = '\0';
   const Module* loaded = Loaded(module);

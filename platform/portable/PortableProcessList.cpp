@@ -7,7 +7,7 @@
 namespace plat {
 
 ObjectHandle PortableProcessList::Snapshot() {
-  LogTo(log_, "ProcessSnapshot");
+  LogTo(log_, [&] { return "ProcessSnapshot"; });
   std::lock_guard<std::mutex> lock(mutex_);
   if (failSnapshots_) return 0;
   const ObjectHandle handle = nextHandle_++;
@@ -27,7 +27,7 @@ bool PortableProcessList::Next(ObjectHandle snapshot, ProcessEntry& entry) {
 }
 
 void PortableProcessList::Close(ObjectHandle snapshot) {
-  LogTo(log_, "CloseSnapshot");
+  LogTo(log_, [&] { return "CloseSnapshot"; });
   std::lock_guard<std::mutex> lock(mutex_);
   snapshots_.erase(snapshot);
 }

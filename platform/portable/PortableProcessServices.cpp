@@ -6,7 +6,7 @@
 namespace plat {
 
 std::size_t PortableProcessServices::ModuleFileName(char* buffer, std::size_t size) {
-  LogTo(log_, "ModuleFileName");
+  LogTo(log_, [&] { return "ModuleFileName"; });
   if (buffer == nullptr || size == 0) return 0;
   std::lock_guard<std::mutex> lock(mutex_);
   const std::size_t length = std::min(moduleFileName_.size(), size - 1);
@@ -16,25 +16,25 @@ std::size_t PortableProcessServices::ModuleFileName(char* buffer, std::size_t si
 }
 
 const char* PortableProcessServices::CommandTail() {
-  LogTo(log_, "CommandTail");
+  LogTo(log_, [&] { return "CommandTail"; });
   std::lock_guard<std::mutex> lock(mutex_);
   return commandTail_.c_str();
 }
 
 void PortableProcessServices::CoInitialize() {
-  LogTo(log_, "CoInitialize");
+  LogTo(log_, [&] { return "CoInitialize"; });
   std::lock_guard<std::mutex> lock(mutex_);
   ++coInitializeCalls_;
 }
 
 void PortableProcessServices::CoUninitialize() {
-  LogTo(log_, "CoUninitialize");
+  LogTo(log_, [&] { return "CoUninitialize"; });
   std::lock_guard<std::mutex> lock(mutex_);
   ++coUninitializeCalls_;
 }
 
 void PortableProcessServices::InitCommonControls() {
-  LogTo(log_, "InitCommonControls");
+  LogTo(log_, [&] { return "InitCommonControls"; });
   std::lock_guard<std::mutex> lock(mutex_);
   ++initCommonControlsCalls_;
 }

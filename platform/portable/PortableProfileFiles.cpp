@@ -1,6 +1,7 @@
 #include "platform/portable/PortableProfileFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -132,15 +133,26 @@ bool PortableProfileFiles::GetStruct(const char* path, const char* section, cons
 bool PortableProfileFiles::WriteString(const char* path, const char* section, const char* key,
                                        const char* value) {
   if (path == nullptr || section == nullptr || key == nullptr || value == nullptr) return false;
-  const std::string nativePath = NativePath(path);
   if (inMemory_) {
     const std::lock_guard<std::mutex> lock(memoryMutex_);
+    const std::string& nativePath = HeldPath(path);
     const auto file = memory_.find(nativePath);
-    const std::string bytes = file == memory_.end() ? IniDocument().WithValue(section, key, value)
-                                                    : file->second->WithValue(section, key, value);
-    memory_[nativePath] = std::make_shared<const IniDocument>(bytes);
+    if (file == memory_.end()) {
+      memory_[nativePath] =
+          std::make_shared<IniDocument>(IniDocument().WithValue(section, key, value));
+      return true;
+    }
+    // Readers take the document only under this lock: when none holds it, it
+    // is changed in place, which spares parsing the whole file again. The
+    // fence orders a last reader's use before the change.
+    if (file->second.use_count() == 1) {
+      std::atomic_thread_fence(std::memory_order_acquire);
+      if (file->second->WriteValueInPlace(section, key, value)) return true;
+    }
+    file->second = std::make_shared<IniDocument>(file->second->WithValue(section, key, value));
     return true;
   }
+  const std::string nativePath = NativePath(path);
   std::string bytes;
   if (ReadWholeFile(nativePath, bytes) == ReadResult::kFailed) return false;
   return WriteWholeFile(nativePath, IniDocument(std::move(bytes)).WithValue(section, key, value));
@@ -150,7 +162,7 @@ bool PortableProfileFiles::CanOpenForReading(const char* path) {
   if (path == nullptr) return false;
   if (inMemory_) {
     const std::lock_guard<std::mutex> lock(memoryMutex_);
-    return memory_.count(NativePath(path)) > 0;
+    return memory_.count(HeldPath(path)) > 0;
   }
   std::FILE* file = std::fopen(NativePath(path).c_str(), "rb");
   if (file == nullptr) return false;
@@ -164,7 +176,7 @@ void PortableProfileFiles::KeepFilesInMemory() { inMemory_ = true; }
 
 void PortableProfileFiles::PutFile(const std::string& path, std::string bytes) {
   const std::lock_guard<std::mutex> lock(memoryMutex_);
-  memory_[NativePath(path.c_str())] = std::make_shared<const IniDocument>(std::move(bytes));
+  memory_[NativePath(path.c_str())] = std::make_shared<IniDocument>(std::move(bytes));
 }
 
 std::string PortableProfileFiles::HeldFile(const std::string& path) {
@@ -173,20 +185,30 @@ std::string PortableProfileFiles::HeldFile(const std::string& path) {
   return file == memory_.end() ? std::string() : file->second->Bytes();
 }
 
+std::shared_ptr<const IniDocument> PortableProfileFiles::HeldDocument(const std::string& path) {
+  const std::lock_guard<std::mutex> lock(memoryMutex_);
+  const auto file = memory_.find(NativePath(path.c_str()));
+  return file == memory_.end() ? nullptr : file->second;
+}
+
 std::shared_ptr<const IniDocument> PortableProfileFiles::Document(const char* path) {
   if (inMemory_) {
     const std::lock_guard<std::mutex> lock(memoryMutex_);
-    if (lastPath_ != path) {
-      lastPath_ = path;
-      lastNativePath_ = NativePath(path);
-    }
-    const auto file = memory_.find(lastNativePath_);
+    const auto file = memory_.find(HeldPath(path));
     if (file != memory_.end()) return file->second;
     return std::make_shared<const IniDocument>();
   }
   std::string bytes;
   if (ReadWholeFile(NativePath(path), bytes) != ReadResult::kRead) bytes.clear();
   return std::make_shared<const IniDocument>(std::move(bytes));
+}
+
+const std::string& PortableProfileFiles::HeldPath(const char* path) {
+  if (lastPath_ != path) {
+    lastPath_ = path;
+    lastNativePath_ = NativePath(path);
+  }
+  return lastNativePath_;
 }
 
 }  // namespace plat

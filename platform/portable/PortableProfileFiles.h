@@ -103,6 +103,8 @@ class PortableProfileFiles : public ProfileFiles {
   void PutFile(const std::string& path, std::string bytes);
   // The bytes of the file held at path; empty when there is none.
   std::string HeldFile(const std::string& path);
+  // The file held at path as parsed and written here; none when there is none.
+  std::shared_ptr<const IniDocument> HeldDocument(const std::string& path);
 
  private:
   // The file at path, parsed: read from disk for this call, or held here.
@@ -110,9 +112,12 @@ class PortableProfileFiles : public ProfileFiles {
 
   bool inMemory_ = false;
   std::mutex memoryMutex_;
-  std::unordered_map<std::string, std::shared_ptr<const IniDocument>> memory_;  // by native path
-  // The path last read and its native form: a reader asks for the same file
-  // many times in a row.
+  std::unordered_map<std::string, std::shared_ptr<IniDocument>> memory_;  // by native path
+  // The native form of a path of a held file; the caller holds memoryMutex_.
+  const std::string& HeldPath(const char* path);
+
+  // The path last asked for and its native form: a reader asks for the same
+  // file many times in a row.
   std::string lastPath_;
   std::string lastNativePath_;
 };

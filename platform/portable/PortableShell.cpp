@@ -26,10 +26,11 @@ std::string Describe(std::uint32_t operation, const NotifyIconRecord& record) {
 
 bool PortableShell::Open(const char* path) {
   const std::string wanted = path != nullptr ? path : "";
-  LogTo(log_, "ShellOpen " + wanted);
+  LogTo(log_, [&] { return "ShellOpen " + wanted; });
   std::function<void()> onOpen;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    opened_.push_back(wanted);
     auto found = std::find_if(programs_.begin(), programs_.end(), [&](const Program& program) {
       return SameWindowsPath(program.path, wanted);
     });
@@ -41,7 +42,7 @@ bool PortableShell::Open(const char* path) {
 }
 
 NotifyResult PortableShell::NotifyIcon(std::uint32_t operation, const NotifyIconRecord& record) {
-  LogTo(log_, Describe(operation, record));
+  LogTo(log_, [&] { return Describe(operation, record); });
   std::lock_guard<std::mutex> lock(mutex_);
   if (timeOuts_ > 0) {
     --timeOuts_;
@@ -68,7 +69,7 @@ NotifyResult PortableShell::NotifyIcon(std::uint32_t operation, const NotifyIcon
 }
 
 IconHandle PortableShell::SmallFileIcon(const char* path) {
-  LogTo(log_, std::string("SmallFileIcon ") + (path != nullptr ? path : ""));
+  LogTo(log_, [&] { return std::string("SmallFileIcon ") + (path != nullptr ? path : ""); });
   if (path == nullptr) return 0;
   std::lock_guard<std::mutex> lock(mutex_);
   const IconHandle icon = nextIcon_++;
@@ -77,7 +78,7 @@ IconHandle PortableShell::SmallFileIcon(const char* path) {
 }
 
 void PortableShell::DestroyIcon(IconHandle icon) {
-  LogTo(log_, "DestroyIcon " + std::to_string(icon));
+  LogTo(log_, [&] { return "DestroyIcon " + std::to_string(icon); });
   std::lock_guard<std::mutex> lock(mutex_);
   icons_.erase(icon);
 }
@@ -105,6 +106,11 @@ void PortableShell::RestartShell() {
 bool PortableShell::IconShown(WindowHandle window, std::uint32_t id) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return shown_.count(std::make_pair(window, id)) != 0;
+}
+
+std::vector<std::string> PortableShell::Opened() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return opened_;
 }
 
 std::size_t PortableShell::OpenIcons() const {

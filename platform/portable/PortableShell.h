@@ -47,6 +47,8 @@ class PortableShell : public Shell {
   void RestartShell();
 
   bool IconShown(WindowHandle window, std::uint32_t id) const;
+  // Every path Open was called with, registered or not, in order.
+  std::vector<std::string> Opened() const;
   std::size_t OpenIcons() const;  // handed out and not destroyed
 
  private:
@@ -58,6 +60,7 @@ class PortableShell : public Shell {
   CallLog* log_;
   mutable std::mutex mutex_;
   std::vector<Program> programs_;
+  std::vector<std::string> opened_;
   std::set<std::pair<WindowHandle, std::uint32_t>> shown_;
   std::set<IconHandle> icons_;
   IconHandle nextIcon_ = 0x80001;

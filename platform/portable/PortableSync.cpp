@@ -16,13 +16,13 @@ ObjectHandle PortableSync::CreateNamedMutex(const char* name, bool& alreadyExist
   }
   const ObjectHandle handle = nextHandle_++;
   handles_[handle].mutex = object;
-  Log("CreateMutex " + NameOf(handle));
+  Log([&] { return "CreateMutex " + NameOf(handle); });
   return handle;
 }
 
 WaitResult PortableSync::WaitForever(ObjectHandle mutex) {
   std::unique_lock<std::mutex> lock(mutex_);
-  Log("WaitForever " + NameOf(mutex));
+  Log([&] { return "WaitForever " + NameOf(mutex); });
   std::shared_ptr<MutexObject> object = MutexOf(mutex);
   if (object == nullptr) return WaitResult::Failed;
   const std::thread::id self = std::this_thread::get_id();
@@ -40,7 +40,7 @@ WaitResult PortableSync::WaitForever(ObjectHandle mutex) {
 
 bool PortableSync::ReleaseMutex(ObjectHandle mutex) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("ReleaseMutex " + NameOf(mutex));
+  Log([&] { return "ReleaseMutex " + NameOf(mutex); });
   std::shared_ptr<MutexObject> object = MutexOf(mutex);
   if (object == nullptr || object->depth == 0 || object->owner != std::this_thread::get_id()) {
     return false;
@@ -56,7 +56,9 @@ ObjectHandle PortableSync::CreateSharedMapping(const char* name, std::uint32_t s
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string wanted = name != nullptr ? name : "";
   if (failMappings_ || size == 0) {
-    Log("CreateMapping " + (wanted.empty() ? "#0" : wanted) + " " + std::to_string(size));
+    Log([&] {
+      return "CreateMapping " + (wanted.empty() ? "#0" : wanted) + " " + std::to_string(size);
+    });
     return 0;
   }
   std::shared_ptr<Mapping> mapping = NamedMapping(wanted);
@@ -68,13 +70,13 @@ ObjectHandle PortableSync::CreateSharedMapping(const char* name, std::uint32_t s
   }
   const ObjectHandle handle = nextHandle_++;
   handles_[handle].mapping = mapping;
-  Log("CreateMapping " + NameOf(handle) + " " + std::to_string(size));
+  Log([&] { return "CreateMapping " + NameOf(handle) + " " + std::to_string(size); });
   return handle;
 }
 
 void* PortableSync::MapWholeView(ObjectHandle mapping) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("MapView " + NameOf(mapping));
+  Log([&] { return "MapView " + NameOf(mapping); });
   auto found = handles_.find(mapping);
   if (found == handles_.end() || found->second.mapping == nullptr) return nullptr;
   void* view = found->second.mapping->bytes.data();
@@ -87,23 +89,23 @@ void PortableSync::Unmap(void* view) {
   auto found = std::find_if(views_.begin(), views_.end(),
                             [view](const auto& entry) { return entry.first == view; });
   if (found == views_.end() || found->second->name.empty()) {
-    Log("Unmap");
+    Log([&] { return "Unmap"; });
   } else {
-    Log("Unmap " + found->second->name);
+    Log([&] { return "Unmap " + found->second->name; });
   }
   if (found != views_.end()) views_.erase(found);
 }
 
 void PortableSync::Close(ObjectHandle handle) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("Close " + NameOf(handle));
+  Log([&] { return "Close " + NameOf(handle); });
   handles_.erase(handle);
 }
 
 ObjectHandle PortableSync::OpenExistingMutex(const char* name) {
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string wanted = name != nullptr ? name : "";
-  Log("OpenMutex " + wanted);
+  Log([&] { return "OpenMutex " + wanted; });
   std::shared_ptr<MutexObject> object = NamedMutex(wanted);
   if (object == nullptr) return 0;
   const ObjectHandle handle = nextHandle_++;
@@ -114,7 +116,7 @@ ObjectHandle PortableSync::OpenExistingMutex(const char* name) {
 ObjectHandle PortableSync::OpenMappingForReading(const char* name) {
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string wanted = name != nullptr ? name : "";
-  Log("OpenMappingForReading " + wanted);
+  Log([&] { return "OpenMappingForReading " + wanted; });
   std::shared_ptr<Mapping> mapping = NamedMapping(wanted);
   if (mapping == nullptr) return 0;
   const ObjectHandle handle = nextHandle_++;
@@ -124,7 +126,7 @@ ObjectHandle PortableSync::OpenMappingForReading(const char* name) {
 
 const void* PortableSync::MapReadOnlyView(ObjectHandle mapping) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("MapReadOnlyView " + NameOf(mapping));
+  Log([&] { return "MapReadOnlyView " + NameOf(mapping); });
   auto found = handles_.find(mapping);
   if (found == handles_.end() || found->second.mapping == nullptr) return nullptr;
   void* view = found->second.mapping->bytes.data();

@@ -109,7 +109,10 @@ class PortableSync : public SyncSystem {
     std::shared_ptr<Mapping> mapping;
   };
 
-  void Log(std::string line) { LogTo(log_, std::move(line)); }
+  template <typename MakeLine>
+  void Log(MakeLine&& makeLine) {
+    LogTo(log_, std::forward<MakeLine>(makeLine));
+  }
   std::string NameOf(ObjectHandle handle) const;
   std::shared_ptr<MutexObject> NamedMutex(const std::string& name) const;
   std::shared_ptr<MutexObject> OpenMutexFromOutside(const std::string& name);

@@ -54,7 +54,7 @@ PortableThreads::~PortableThreads() {
 
 ThreadInfo PortableThreads::Start(void (*entry)(void* argument), void* argument,
                                   std::uint32_t stackSize) {
-  LogTo(log_, "StartThread " + std::to_string(stackSize));
+  LogTo(log_, [&] { return "StartThread " + std::to_string(stackSize); });
   std::lock_guard<std::mutex> lock(mutex_);
   if (failStarts_ || entry == nullptr) return ThreadInfo{};
   Worker worker;
@@ -74,8 +74,10 @@ ThreadInfo PortableThreads::Start(void (*entry)(void* argument), void* argument,
 
 bool PortableThreads::PostToThread(std::uint32_t threadId, std::uint32_t message, WParam wParam,
                                    LParam lParam) {
-  LogTo(log_, "PostThread " + std::to_string(threadId) + " " + std::to_string(message) + " " +
-                  std::to_string(wParam) + " " + std::to_string(lParam));
+  LogTo(log_, [&] {
+    return "PostThread " + std::to_string(threadId) + " " + std::to_string(message) + " " +
+           std::to_string(wParam) + " " + std::to_string(lParam);
+  });
   std::shared_ptr<Queue> queue;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -104,7 +106,7 @@ bool PortableThreads::GetThreadMessage(ThreadMessage& message) {
 }
 
 void PortableThreads::Join(ObjectHandle thread) {
-  LogTo(log_, "JoinThread");
+  LogTo(log_, [&] { return "JoinThread"; });
   JoinUnlogged(thread);
 }
 
@@ -121,7 +123,7 @@ void PortableThreads::JoinUnlogged(ObjectHandle thread) {
 }
 
 bool PortableThreads::JoinFor(ObjectHandle thread, std::uint32_t timeoutMs) {
-  LogTo(log_, "JoinThread " + std::to_string(timeoutMs));
+  LogTo(log_, [&] { return "JoinThread " + std::to_string(timeoutMs); });
   std::shared_ptr<Queue> queue;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -143,7 +145,7 @@ bool PortableThreads::JoinFor(ObjectHandle thread, std::uint32_t timeoutMs) {
 }
 
 void PortableThreads::Close(ObjectHandle thread) {
-  LogTo(log_, "CloseThread");
+  LogTo(log_, [&] { return "CloseThread"; });
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = workers_.find(thread);
   if (found == workers_.end()) return;

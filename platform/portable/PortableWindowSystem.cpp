@@ -39,10 +39,12 @@ WindowHandle PortableWindowSystem::CreateFrame(FrameWindow& window,
   WindowHandle handle;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    Log("CreateFrame " + Quoted(title) + " " + std::to_string(params.exStyle) + " " +
-        std::to_string(params.style) + " " + std::to_string(params.x) + " " +
-        std::to_string(params.y) + " " + std::to_string(params.width) + " " +
-        std::to_string(params.height));
+    Log([&] {
+      return "CreateFrame " + Quoted(title) + " " + std::to_string(params.exStyle) + " " +
+             std::to_string(params.style) + " " + std::to_string(params.x) + " " +
+             std::to_string(params.y) + " " + std::to_string(params.width) + " " +
+             std::to_string(params.height);
+    });
     handle = NewHandle();
     Window& record = windows_[handle];
     record.title = title;
@@ -66,7 +68,7 @@ WindowHandle PortableWindowSystem::CreateFrame(FrameWindow& window,
 void PortableWindowSystem::DestroyFrame(WindowHandle window) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    Log("DestroyFrame " + NameOf(window));
+    Log([&] { return "DestroyFrame " + NameOf(window); });
   }
   Destroy(window);
 }
@@ -115,7 +117,7 @@ void PortableWindowSystem::Forget(WindowHandle window) {
 // --- The message loop ---
 
 int PortableWindowSystem::RunMessageLoop() {
-  Log("RunMessageLoop");
+  Log([&] { return "RunMessageLoop"; });
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     Posted message;
@@ -134,7 +136,7 @@ int PortableWindowSystem::RunMessageLoop() {
 
 void PortableWindowSystem::PostQuit(int exitCode) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("PostQuit " + std::to_string(exitCode));
+  Log([&] { return "PostQuit " + std::to_string(exitCode); });
   quit_ = true;
   exitCode_ = exitCode;
   posted_.notify_all();
@@ -226,7 +228,7 @@ void PortableWindowSystem::Dispatch(const Posted& message) {
 std::uint32_t PortableWindowSystem::RegisterMessage(const char* name) {
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string wanted = name != nullptr ? name : "";
-  Log("RegisterMessage " + Quoted(wanted));
+  Log([&] { return "RegisterMessage " + Quoted(wanted); });
   if (wanted.empty()) return 0;
   constexpr std::uint32_t kFirstRegistered = 0xC000;
   const auto added = registeredMessages_.emplace(
@@ -236,11 +238,10 @@ std::uint32_t PortableWindowSystem::RegisterMessage(const char* name) {
 
 WindowHandle PortableWindowSystem::FindByTitle(const char* title) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::string wanted = title != nullptr ? title : "";
-  Log("FindByTitle " + Quoted(wanted));
+  Log([&] { return "FindByTitle " + Quoted(title != nullptr ? title : ""); });
   if (title == nullptr) return 0;
   for (const auto& [handle, window] : windows_) {
-    if (window.title == wanted) return handle;
+    if (window.title == title) return handle;
   }
   return 0;
 }
@@ -248,8 +249,10 @@ WindowHandle PortableWindowSystem::FindByTitle(const char* title) {
 bool PortableWindowSystem::Post(WindowHandle window, std::uint32_t message, WParam wParam,
                                 LParam lParam) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("Post " + NameOf(window) + " " + std::to_string(message) + " " + std::to_string(wParam) +
-      " " + std::to_string(lParam));
+  Log([&] {
+    return "Post " + NameOf(window) + " " + std::to_string(message) + " " + std::to_string(wParam) +
+           " " + std::to_string(lParam);
+  });
   const Window* record = Find(window);
   if (record == nullptr) return false;
   if (record->frame == nullptr) {
@@ -263,7 +266,7 @@ bool PortableWindowSystem::Post(WindowHandle window, std::uint32_t message, WPar
 
 bool PortableWindowSystem::SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t ms) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("SetTimer " + std::to_string(id) + " " + std::to_string(ms));
+  Log([&] { return "SetTimer " + std::to_string(id) + " " + std::to_string(ms); });
   const Window* record = Find(window);
   if (record == nullptr || record->frame == nullptr) return false;
   timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
@@ -276,7 +279,7 @@ bool PortableWindowSystem::SetTimer(WindowHandle window, std::uintptr_t id, std:
 
 bool PortableWindowSystem::KillTimer(WindowHandle window, std::uintptr_t id) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("KillTimer " + std::to_string(id));
+  Log([&] { return "KillTimer " + std::to_string(id); });
   const auto before = timers_.size();
   timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
                                [&](const Timer& t) { return t.window == window && t.id == id; }),
@@ -286,7 +289,7 @@ bool PortableWindowSystem::KillTimer(WindowHandle window, std::uintptr_t id) {
 
 void PortableWindowSystem::SetExStyle(WindowHandle window, std::uint32_t exStyle) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("SetExStyle " + NameOf(window) + " " + std::to_string(exStyle));
+  Log([&] { return "SetExStyle " + NameOf(window) + " " + std::to_string(exStyle); });
   if (Window* record = Find(window)) record->exStyle = exStyle;
 }
 
@@ -294,14 +297,14 @@ void PortableWindowSystem::SetExStyle(WindowHandle window, std::uint32_t exStyle
 
 bool PortableWindowSystem::IsIconic(WindowHandle window) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("IsIconic " + NameOf(window));
+  Log([&] { return "IsIconic " + NameOf(window); });
   const Window* record = Find(window);
   return record != nullptr && record->iconic;
 }
 
 void PortableWindowSystem::ShowWindow(WindowHandle window, int command) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("ShowWindow " + NameOf(window) + " " + std::to_string(command));
+  Log([&] { return "ShowWindow " + NameOf(window) + " " + std::to_string(command); });
   Window* record = Find(window);
   if (record == nullptr) return;
   record->visible = command != 0;  // SW_HIDE
@@ -311,7 +314,7 @@ void PortableWindowSystem::ShowWindow(WindowHandle window, int command) {
 
 void PortableWindowSystem::SetForeground(WindowHandle window) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("SetForeground " + NameOf(window));
+  Log([&] { return "SetForeground " + NameOf(window); });
   if (Find(window) == nullptr) return;
   foreground_ = window;
   active_ = window;  // the foreground window's thread activates it
@@ -319,7 +322,7 @@ void PortableWindowSystem::SetForeground(WindowHandle window) {
 
 void PortableWindowSystem::SetActive(WindowHandle window) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("SetActive " + NameOf(window));
+  Log([&] { return "SetActive " + NameOf(window); });
   // SetActiveWindow activates only windows of the calling thread: a foreign
   // window belongs to another program and stays as it is.
   const Window* record = Find(window);
@@ -328,7 +331,7 @@ void PortableWindowSystem::SetActive(WindowHandle window) {
 
 WindowHandle PortableWindowSystem::LastActivePopup(WindowHandle window) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("LastActivePopup " + NameOf(window));
+  Log([&] { return "LastActivePopup " + NameOf(window); });
   const Window* record = Find(window);
   if (record == nullptr) return 0;
   if (record->lastActivePopup != 0 && Find(record->lastActivePopup) != nullptr) {
@@ -339,20 +342,20 @@ WindowHandle PortableWindowSystem::LastActivePopup(WindowHandle window) {
 
 WindowHandle PortableWindowSystem::Foreground() {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("Foreground");
+  Log([&] { return "Foreground"; });
   return foreground_;
 }
 
 std::uint32_t PortableWindowSystem::ProcessIdOf(WindowHandle window) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("ProcessIdOf " + NameOf(window));
+  Log([&] { return "ProcessIdOf " + NameOf(window); });
   const Window* record = Find(window);
   return record != nullptr ? record->processId : 0;
 }
 
 bool PortableWindowSystem::CursorPos(Point& point) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("CursorPos");
+  Log([&] { return "CursorPos"; });
   point = cursor_;
   return true;
 }
@@ -361,7 +364,7 @@ bool PortableWindowSystem::CursorPos(Point& point) {
 
 MenuHandle PortableWindowSystem::CreatePopupMenu() {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("CreatePopupMenu");
+  Log([&] { return "CreatePopupMenu"; });
   const MenuHandle menu = nextMenu_++;
   menus_[menu] = PopupMenu{};
   return menu;
@@ -371,7 +374,9 @@ bool PortableWindowSystem::AppendMenu(MenuHandle menu, std::uint32_t flags, std:
                                       const char* text) {
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string label = text != nullptr ? text : "";
-  Log("AppendMenu " + std::to_string(flags) + " " + std::to_string(id) + " " + Quoted(label));
+  Log([&] {
+    return "AppendMenu " + std::to_string(flags) + " " + std::to_string(id) + " " + Quoted(label);
+  });
   auto found = menus_.find(menu);
   if (found == menus_.end()) return false;
   found->second.items.push_back(MenuItem{flags, id, label});
@@ -380,7 +385,7 @@ bool PortableWindowSystem::AppendMenu(MenuHandle menu, std::uint32_t flags, std:
 
 bool PortableWindowSystem::SetMenuDefaultItem(MenuHandle menu, std::uint32_t command) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("SetMenuDefaultItem " + std::to_string(command));
+  Log([&] { return "SetMenuDefaultItem " + std::to_string(command); });
   auto found = menus_.find(menu);
   if (found == menus_.end()) return false;
   const auto& items = found->second.items;
@@ -395,8 +400,10 @@ bool PortableWindowSystem::SetMenuDefaultItem(MenuHandle menu, std::uint32_t com
 bool PortableWindowSystem::TrackPopupMenu(MenuHandle menu, std::uint32_t flags, std::int32_t x,
                                           std::int32_t y, WindowHandle owner) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("TrackPopupMenu " + std::to_string(flags) + " " + std::to_string(x) + " " +
-      std::to_string(y) + " " + NameOf(owner));
+  Log([&] {
+    return "TrackPopupMenu " + std::to_string(flags) + " " + std::to_string(x) + " " +
+           std::to_string(y) + " " + NameOf(owner);
+  });
   const bool armed = std::exchange(chooseArmed_, false);
   auto found = menus_.find(menu);
   const Window* ownerWindow = Find(owner);
@@ -416,7 +423,7 @@ bool PortableWindowSystem::TrackPopupMenu(MenuHandle menu, std::uint32_t flags, 
 
 void PortableWindowSystem::DestroyMenu(MenuHandle menu) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Log("DestroyMenu");
+  Log([&] { return "DestroyMenu"; });
   menus_.erase(menu);
 }
 

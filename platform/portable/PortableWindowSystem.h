@@ -47,6 +47,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/WindowSystem.h"
@@ -183,7 +184,10 @@ class PortableWindowSystem : public WindowSystem {
     std::uint64_t order = 0;  // breaks ties between timers due at once
   };
 
-  void Log(std::string line) { LogTo(log_, std::move(line)); }
+  template <typename MakeLine>
+  void Log(MakeLine&& makeLine) {
+    LogTo(log_, std::forward<MakeLine>(makeLine));
+  }
   std::string NameOf(WindowHandle window) const;  // caller holds mutex_
   Window* Find(WindowHandle window);
   const Window* Find(WindowHandle window) const;

@@ -43,6 +43,27 @@ constexpr ScanAndKey kUsKeysBeyondLayout[] = {
     {0x30, 0xAF}, {0x19, 0xB0}, {0x10, 0xB1}, {0x24, 0xB2}, {0x22, 0xB3},
 };
 
+// Both directions as tables, filled so that the first row of a key wins, as
+// in the lists above; 0 for none.
+struct KeyMaps {
+  std::uint8_t scanOfVk[256];
+  std::uint8_t vkOfScan[256];
+};
+
+constexpr KeyMaps MakeKeyMaps() {
+  KeyMaps maps{};
+  for (const ScanAndKey& key : kUsLayout) {
+    if (maps.scanOfVk[key.vk] == 0) maps.scanOfVk[key.vk] = key.scan;
+    if (maps.vkOfScan[key.scan] == 0) maps.vkOfScan[key.scan] = key.vk;
+  }
+  for (const ScanAndKey& key : kUsKeysBeyondLayout) {
+    if (maps.scanOfVk[key.vk] == 0) maps.scanOfVk[key.vk] = key.scan;
+  }
+  return maps;
+}
+
+constexpr KeyMaps kKeyMaps = MakeKeyMaps();
+
 }  // namespace
 
 std::string SinkCall::ToString() const {
@@ -117,20 +138,11 @@ void RecordingInputSink::Wait(std::uint32_t ms) {
 }
 
 std::uint32_t RecordingInputSink::VkToScan(std::uint32_t virtualKey) {
-  for (const ScanAndKey& key : kUsLayout) {
-    if (key.vk == virtualKey) return key.scan;
-  }
-  for (const ScanAndKey& key : kUsKeysBeyondLayout) {
-    if (key.vk == virtualKey) return key.scan;
-  }
-  return 0;
+  return virtualKey < 256 ? kKeyMaps.scanOfVk[virtualKey] : 0;
 }
 
 std::uint32_t RecordingInputSink::ScanToVk(std::uint32_t scanCode) {
-  for (const ScanAndKey& key : kUsLayout) {
-    if (key.scan == scanCode) return key.vk;
-  }
-  return 0;
+  return scanCode < 256 ? kKeyMaps.vkOfScan[scanCode] : 0;
 }
 
 void RecordingInputSink::Trace(const char* text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,15 +43,25 @@ class RecordingPointerSystem : public PointerSystem {
   // now on and leaves its setting unchanged.
   void Fail(const std::string& operation);
 
-  const std::vector<std::string>& Calls() const { return calls_; }
+  // Every call so far, as the lines above.
+  std::vector<std::string> Calls() const;
   const Settings& Current() const { return current_; }
 
  private:
+  // A call as it was made; its line is written only when asked for.
+  struct Call {
+    const char* operation;
+    std::int64_t numbers[3];
+    int numberCount;
+    std::optional<std::string> text;  // BroadcastSettingChange's only
+    std::string Line() const;
+  };
+
   // Records the call; true when it is to succeed.
-  bool Record(const std::string& operation, const std::string& arguments);
+  bool Record(Call call);
 
   CallLog* log_;
-  std::vector<std::string> calls_;
+  std::vector<Call> calls_;
   Settings current_;
   std::set<std::string> failing_;
 };

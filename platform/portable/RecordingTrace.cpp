@@ -4,9 +4,10 @@ namespace plat {
 
 void RecordingTrace::Write(const char* text) {
   std::string line = text != nullptr ? text : "";
-  std::string shown = line;
-  if (!shown.empty() && shown.back() == '\n') shown.pop_back();
-  LogTo(log_, "Trace " + shown);
+  LogTo(log_, [&] {
+    const bool newline = !line.empty() && line.back() == '\n';
+    return "Trace " + line.substr(0, line.size() - (newline ? 1 : 0));
+  });
   std::lock_guard<std::mutex> lock(mutex_);
   lines_.push_back(std::move(line));
 }

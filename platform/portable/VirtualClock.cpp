@@ -5,7 +5,7 @@
 namespace plat {
 
 void VirtualClock::Sleep(std::uint32_t ms) {
-  LogTo(log_, "Sleep " + std::to_string(ms));
+  LogTo(log_, [&] { return "Sleep " + std::to_string(ms); });
   now_.fetch_add(ms);
 }
 

@@ -23,7 +23,8 @@ namespace fuzz {
 }
 
 // The program folder. Its files are held in memory by the platform's
-// profile-file functions, so that each is parsed once per change.
+// profile-file functions, so that each is parsed once and a write parses only
+// the lines it writes.
 constexpr char kProgramFolder[] = "C:\\Monitor\\";
 
 // --- The driver library: the mouse takes everything ------------------------
@@ -39,8 +40,8 @@ inline int Present() { return g_present; }
 inline int Write(unsigned char*, int) { return 1; }
 inline int Read(unsigned char*, int) { return 0; }
 
-inline std::map<std::string, void*> DriverExports() {
-  return {
+inline const std::map<std::string, void*>& DriverExports() {
+  static const std::map<std::string, void*> exports = {
       {"Set_VIDPID", reinterpret_cast<void*>(&SetIds)},
       {"Open_DevMonitor", reinterpret_cast<void*>(&OpenMonitor)},
       {"Open_FeatureDevice", reinterpret_cast<void*>(&Done)},
@@ -53,6 +54,7 @@ inline std::map<std::string, void*> DriverExports() {
       {"ReadUSB", reinterpret_cast<void*>(&Read)},
       {"Close_DevMonitor", reinterpret_cast<void*>(&Done)},
   };
+  return exports;
 }
 
 // --- A running monitor -------------------------------------------------------

@@ -98,7 +98,7 @@ std::uint32_t ReadU32(const std::uint8_t* bytes) {
 
 // The block every input starts from: default profiles whose buttons carry
 // each function the device events reach.
-std::unique_ptr<ProfileData> StartBlock() {
+std::unique_ptr<ProfileData> MakeStartBlock() {
   auto block = std::make_unique<ProfileData>();
   std::memset(block.get(), 0, sizeof(ProfileData));
   block->CurrentProfile = 0;
@@ -123,9 +123,16 @@ std::unique_ptr<ProfileData> StartBlock() {
   return block;
 }
 
+// Made once: it is the same for every input.
+const ProfileData& StartBlock() {
+  static const std::unique_ptr<ProfileData> block = MakeStartBlock();
+  return *block;
+}
+
 class World : public fuzz::Monitor {
  public:
   explicit World(std::uint8_t mode) : start(StartBlock()) {
+    world.log.SetRecording(false);  // read only around a WM_COPYDATA
     world.registry.AddKey(plat::RegistryRoot::CurrentUser, "Control Panel\\Mouse");
     // The mouse is there when the monitor starts unless the input says not.
     fuzz::g_present = (mode & kAbsentAtStart) != 0 ? 0 : 1;
@@ -141,9 +148,9 @@ class World : public fuzz::Monitor {
     if (section.data == nullptr || section.size != sizeof(ProfileData)) {
       Fail("the shared section is missing or not one block");
     }
-    std::memcpy(section.data, start.get(), sizeof(ProfileData));
+    std::memcpy(section.data, &start, sizeof(ProfileData));
     Send(msg::kCustomizerReload, 0, 0);
-    if (std::memcmp(&Block(), start.get(), sizeof(ProfileData)) != 0) {
+    if (std::memcmp(&Block(), &start, sizeof(ProfileData)) != 0) {
       Fail("the block was not taken over");
     }
     if ((mode & kRemoveFirst) != 0) Send(msg::kDeviceArrival, 0, 0);
@@ -158,7 +165,7 @@ class World : public fuzz::Monitor {
     world.windows.Pump();
   }
 
-  std::unique_ptr<ProfileData> start;
+  const ProfileData& start;
 
  private:
   plat::WindowHandle osd = 0;
@@ -178,8 +185,10 @@ bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 // live until the message has been handled.
 void SendCopyData(World& w, std::uintptr_t dwData, std::uint32_t cbData, const std::uint8_t* data) {
   w.world.log.Clear();
+  w.world.log.SetRecording(true);
   const plat::CopyDataView view{dwData, cbData, data};
   w.Send(msg::kCopyData, 0x00C0FFEE, reinterpret_cast<plat::LParam>(&view));
+  w.world.log.SetRecording(false);
 
   const std::string writePrefix = "WriteProfileString OSDData Message ";
   const std::vector<std::string> writes = LinesStartingWith(w.world.log, writePrefix);
@@ -258,7 +267,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   World& w = *world;
   SendCopyData(w, dwData, cbData, copyData);
 
-  w.world.log.Clear();
   for (int n = 0; n < kMaxEvents && size - at >= kEventSize; ++n, at += kEventSize) {
     const std::uint8_t selector = data[at];
     plat::WParam wParam = ReadU32(data + at + 1);
@@ -275,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   w.world.windows.Pump();
   w.world.windows.AdvanceTime(1200);
-  ExpectOnlyOwnFields(*w.start, w.Block());
+  ExpectOnlyOwnFields(w.start, w.Block());
 
   if ((mode & kCopyAgain) != 0) SendCopyData(w, dwData, cbData, copyData);
   return 0;

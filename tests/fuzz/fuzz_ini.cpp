@@ -1,7 +1,8 @@
 // Any bytes as config.ini: every reader of the profile files and of
 // config.ini runs over them, then a "Device" write must read back and change
 // nothing any reader sees. The file is held in memory, so that it is parsed
-// once per change rather than once per key read.
+// once rather than once per key read; the write changes the held file in
+// place, and it must then be its text parsed afresh, index and all.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -59,5 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!ini.WriteInt("Setting", "Device", 1)) abort();
   if (ini.GetInt("Setting", "Device", -1) != 1) abort();
   if (!SameSeen(before, ReadEverything(files, ini, folder))) abort();
+
+  // The write changed the held file in place, parsing only the lines it
+  // wrote: it must be its text parsed afresh, index and all.
+  const std::shared_ptr<const plat::IniDocument> held = files.HeldDocument(path);
+  if (held == nullptr || !(*held == plat::IniDocument(held->Bytes()))) abort();
   return 0;
 }

@@ -139,7 +139,7 @@ constexpr char kTarget[] = "fuzz_shared_block";
 
 // config.ini with every OSD notice switched on, so that the monitor writes
 // the CPI text and the macro name of the block.
-std::string ConfigText() {
+std::string MakeConfigText() {
   OsdSettings osd{};
   osd.ShowProfileOsd = 1;
   osd.ShowMacroOsd = 1;
@@ -150,12 +150,18 @@ std::string ConfigText() {
          EncodeStruct(&osd, sizeof osd) + "\r\n";
 }
 
+const std::string& ConfigText() {
+  static const std::string text = MakeConfigText();
+  return text;
+}
+
 // --- The world: a running monitor ------------------------------------------
 
 class World : public fuzz::Monitor {
  public:
   // The registry's pointer values are there before the monitor reads them.
   explicit World(const std::uint8_t* steer) {
+    world.log.SetRecording(false);  // no check reads it
     const bool accelerated = (steer[kFlags] & kAccelerationInRegistry) != 0;
     const char* mouseKey = "Control Panel\\Mouse";
     world.registry.SetString(plat::RegistryRoot::CurrentUser, mouseKey, "MouseSpeed",
@@ -247,37 +253,55 @@ std::size_t ProfileField(int profile, std::size_t offset) {
   return offsetof(ProfileData, Profiles) + sizeof(ProfileRecord) * profile + offset;
 }
 
+// The ranges in order, ended by an empty one at the end of the block; made
+// once for all inputs.
+Fields InOrder(Fields fields) {
+  std::sort(fields.begin(), fields.end());
+  fields.emplace_back(sizeof(ProfileData), 0);
+  return fields;
+}
+
+const Fields& NoFields() {
+  static const Fields fields = InOrder({});
+  return fields;
+}
+
 // Applying the pointer settings writes back the current profile's
 // Acceleration.
-Fields PointerApplyFields() {
-  Fields fields;
-  for (int p = 0; p < kProfileCount; ++p) {
-    fields.emplace_back(ProfileField(p, offsetof(ProfileRecord, Acceleration)), 4);
-  }
+const Fields& PointerApplyFields() {
+  static const Fields fields = [] {
+    Fields acceleration;
+    for (int p = 0; p < kProfileCount; ++p) {
+      acceleration.emplace_back(ProfileField(p, offsetof(ProfileRecord, Acceleration)), 4);
+    }
+    return InOrder(acceleration);
+  }();
   return fields;
 }
 
 // Everything the device events, the game check and the pointer settings write.
-Fields MonitorFields() {
-  Fields fields = {{offsetof(ProfileData, CurrentProfile), 4}};
-  for (int p = 0; p < kProfileCount; ++p) {
-    for (const std::size_t offset :
-         {offsetof(ProfileRecord, Sensitivity_X), offsetof(ProfileRecord, Sensitivity_Y),
-          offsetof(ProfileRecord, Acceleration), offsetof(ProfileRecord, CpiStep),
-          offsetof(ProfileRecord, PollingRate)}) {
-      fields.emplace_back(ProfileField(p, offset), 4);
+const Fields& MonitorFields() {
+  static const Fields fields = [] {
+    Fields written = {{offsetof(ProfileData, CurrentProfile), 4}};
+    for (int p = 0; p < kProfileCount; ++p) {
+      for (const std::size_t offset :
+           {offsetof(ProfileRecord, Sensitivity_X), offsetof(ProfileRecord, Sensitivity_Y),
+            offsetof(ProfileRecord, Acceleration), offsetof(ProfileRecord, CpiStep),
+            offsetof(ProfileRecord, PollingRate)}) {
+        written.emplace_back(ProfileField(p, offset), 4);
+      }
     }
-  }
+    return InOrder(written);
+  }();
   return fields;
 }
 
-// Every byte outside the allowed fields is the same in both blocks.
-void ExpectOnly(const ProfileData& before, const ProfileData& after, Fields allowed,
+// Every byte outside the allowed fields (as InOrder gives them) is the same
+// in both blocks.
+void ExpectOnly(const ProfileData& before, const ProfileData& after, const Fields& allowed,
                 const char* when) {
   const auto* a = reinterpret_cast<const std::uint8_t*>(&before);
   const auto* b = reinterpret_cast<const std::uint8_t*>(&after);
-  std::sort(allowed.begin(), allowed.end());
-  allowed.emplace_back(sizeof(ProfileData), 0);
   std::size_t from = 0;
   for (const auto& [offset, length] : allowed) {
     if (offset > from && std::memcmp(a + from, b + from, offset - from) != 0) {
@@ -386,11 +410,16 @@ void PlayMacros(const ProfileData& block, const std::uint8_t* steer) {
   if (replayed < 0) return;
 
   const MacroSlots slots = BoundedSlots(profile.MacroKeyInfo[replayed]);
-  MacroPlayer player(sink);
-  const int stopAfter = steer[kHeldVolumeAndStop] >> 1;
-  int waits = 0;
-  sink.SetWaitHook([&](std::uint32_t, std::uint64_t) {
-    if (++waits == stopAfter) player.RequestStop();
+  // The hook captures one reference, so that the sink's copy of it for
+  // every wait needs no allocation.
+  struct Stopper {
+    MacroPlayer player;
+    int stopAfter;
+    int waits;
+  } stop{MacroPlayer(sink), steer[kHeldVolumeAndStop] >> 1, 0};
+  MacroPlayer& player = stop.player;
+  sink.SetWaitHook([&stop](std::uint32_t, std::uint64_t) {
+    if (++stop.waits == stop.stopAfter) stop.player.RequestStop();
   });
   player.PlayMacro(slots, static_cast<std::int8_t>(steer[kReplayStart]),
                    profile.MacroKeyInfo[replayed].ActionCount, slots.Passes);
@@ -445,7 +474,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   w.world.windows.Post(w.handle, notice, 0, 0);
   w.world.windows.Pump();
   std::memcpy(taken.get(), &w.Window().WorkingBlock(), sizeof(ProfileData));
-  ExpectOnly(*input, *taken, notice == msg::kCustomizerReload ? Fields() : PointerApplyFields(),
+  ExpectOnly(*input, *taken, notice == msg::kCustomizerReload ? NoFields() : PointerApplyFields(),
              "taking the block over");
 
   // Device events of every class.

@@ -43,18 +43,10 @@ std::string TakeText(const std::uint8_t* data, std::size_t size, std::size_t& at
   return text;
 }
 
-std::vector<std::string> OpenedPrograms(const plat::CallLog& log) {
-  const std::string prefix = "ShellOpen ";
-  std::vector<std::string> opened;
-  for (const std::string& line : log.Lines()) {
-    if (line.compare(0, prefix.size(), prefix) == 0) opened.push_back(line.substr(prefix.size()));
-  }
-  return opened;
-}
-
 class World : public fuzz::Monitor {
  public:
   World(std::uint8_t flags, const std::string& tail, const std::string& modulePath) {
+    world.log.SetRecording(false);  // the shell keeps what was opened
     world.registry.AddKey(plat::RegistryRoot::CurrentUser, "Control Panel\\Mouse");
     world.process.SetCommandTail(tail);
     if ((flags & 0x02) != 0) world.windows.AddForeignWindow(names::kCustomizerTitle);
@@ -78,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t separator = read.find_last_of("\\/");
   const std::string folder = separator == std::string::npos ? "" : read.substr(0, separator + 1);
   bool customizerOpened = false;
-  for (const std::string& program : OpenedPrograms(w.world.log)) {
+  for (const std::string& program : w.world.shell.Opened()) {
     if (program.compare(0, folder.size(), folder) != 0) {
       Fail("a program opened outside the program folder");
     }

@@ -28,7 +28,9 @@
 # tests/fuzz/corpus/<target>/ (tests/fuzz/minimize_corpus.sh remakes it from
 # what the runs found), and runs the inputs in tests/fuzz/regressions/<target>/.
 #
-# Environment: CXX (default clang++), FUZZ_BUILD_JOBS (default: the cores).
+# Environment: CXX (default clang++), FUZZ_BUILD_JOBS (default: the cores),
+# ASAN_OPTIONS (added after the quarantine size set below, so it may change
+# it).
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -160,6 +162,15 @@ rm -rf "$out/seeds"
 "$out/bin/make_seeds" "$out/seeds"
 
 # --- Run ---------------------------------------------------------------------
+
+# AddressSanitizer leaves freed memory unused for a while, its quarantine, to
+# catch a use after free. By default each process keeps 256 MB of it: nine
+# targets side by side then cycle through more than 2 GB of memory long out
+# of the caches, and the targets that start a monitor per input ran a
+# quarter to a third fewer inputs a second for it. No target frees 1 MB in one input (the monitor targets about
+# 300 kB), so 16 MB still holds what the last fifty or so inputs freed, and a
+# use after free within an input is caught as before.
+export ASAN_OPTIONS="quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 mkdir -p "$out/logs"
 pids=()

@@ -59,7 +59,7 @@ TEST(PortableShell, UnterminatedTipIsLoggedWithinItsField) {
       "NotifyIcon 0 id=102 flags=7 msg=1036 window=65537 icon=524289 tip=" + std::string(128, 'a'));
 }
 
-TEST(PortableShell, OpensOnlyRegisteredProgramsAndRunsTheirCallback) {
+TEST(PortableShell, OpensOnlyRegisteredProgramsAndRunsTheirCallbackAndKeepsEveryPath) {
   plat::CallLog log;
   plat::PortableShell shell(&log);
   int started = 0;
@@ -69,6 +69,12 @@ TEST(PortableShell, OpensOnlyRegisteredProgramsAndRunsTheirCallback) {
   EXPECT_EQ(started, 1);
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"ShellOpen C:\\app\\\\HalvarOSD.exe",
                                                    "ShellOpen C:\\app\\Brellcast.exe"}));
+  // The paths asked for are kept whether the log records or not.
+  log.SetRecording(false);
+  EXPECT_FALSE(shell.Open(nullptr));
+  EXPECT_EQ(log.Lines().size(), 2u);
+  EXPECT_EQ(shell.Opened(),
+            (std::vector<std::string>{"C:\\app\\\\HalvarOSD.exe", "C:\\app\\Brellcast.exe", ""}));
 }
 
 }  // namespace
