@@ -1,17 +1,19 @@
 // Any bytes as the settings block that the customizer leaves in the shared
 // section (cut or padded with zeros to 42,796 bytes). A monitor on the
 // portable backend takes it over with message 1226, 1227 or 1224, and then
-// every reader of the block runs on it as the monitor runs it: device events
-// of every class, the game check and the repeat timers, the upload encoders
-// and the upload, and the macro player.
+// the window thread's readers of the block run on it as the monitor runs
+// them: device events of every class, the game check and the repeat timers.
+// What the worker threads read it with (the encoders, the upload and the
+// macro player) runs in fuzz_upload on any block: the one the workers take
+// is the customizer's with only the fields the monitor owns changed (checked
+// here), a block like any other, and the inputs of both targets are alike.
 //
 // Besides "no sanitizer report", two things must hold: taking the block over
 // copies it exactly (only the Acceleration that applying the pointer settings
 // writes back may differ), and afterwards the monitor has changed no byte of
 // it but the fields it owns (CurrentProfile, CpiStep, Sensitivity_X and _Y,
 // PollingRate, Acceleration). A write past a field but inside the block is
-// invisible to AddressSanitizer; the comparison catches it. The button data of
-// one on-board profile must not touch the macro slots of another.
+// invisible to AddressSanitizer; the comparison catches it.
 //
 // The input also chooses how it is driven, from bytes the monitor only
 // carries: Reserved (the last 20 bytes) and, for the name of the process in
@@ -21,7 +23,7 @@
 //   Reserved[1]   flags: 0x01 switch profile before the events, 0x02 the
 //                 customizer's window exists, 0x04 the OSD window exists,
 //                 0x08 the registry holds acceleration values, 0x10 mouse
-//                 buttons swapped, 0x20 upload with force 1, 0x40 the process
+//                 buttons swapped, 0x20 (read by fuzz_upload), 0x40 the process
 //                 in front is named by a profile's GameFile (else by
 //                 PendingOther), 0x80 the four media players' windows exist
 //   Reserved[2]   argument of that first switch (modulo 7: 0 and 6 are out of
@@ -37,25 +39,20 @@
 //                 deep inside a sibling, 0x40 a container with a bar before it
 //   Reserved[12]  profile whose GameFile names the process in front
 //   Reserved[13]  button held for the key-combination repeat (modulo 15, + 1)
-//   Reserved[14]  where one extra replay of a macro starts (signed)
-//   Reserved[15]  bit 0: volume down held instead of up; bits 1-7: after how
-//                 many waits that extra replay is asked to stop
+//   Reserved[15]  bit 0: volume down held instead of up (Reserved[14] and
+//                 the other bits of 15 are read by fuzz_upload)
 //
 // The monitor's worker threads are not started: each input then runs on the
 // window thread alone, so it behaves the same on every run and a finding
-// reproduces. What the workers would do with the block is called here
-// directly on a snapshot of it, as they take one: the upload and the macro
-// player.
+// reproduces.
 //
 // Bounded on purpose, because they make the program run long by design, not
 // wrongly: TiltSpeed above 8 or below -8 is taken modulo 9 before the block is
-// handed over (a tilt sends that many scroll messages); the macro replays
-// play at most 4 passes (RepeatCount taken modulo 4) and a delay above 700 ms
-// is folded into 501 to 700 ms (a held key repeats every 33 ms of it).
+// handed over (a tilt sends that many scroll messages).
 //
 // Each input gets a monitor of its own, started in a program folder whose
-// files are held in memory. A monitor reused across inputs would carry the records its fakes
-// keep of every call from one input into the next, growing without end, and
+// files are held in memory. A monitor reused across inputs would carry the
+// records its fakes keep of every call from one input into the next, growing without end, and
 // libFuzzer's leak check would then run after every input and give up; a
 // fresh one makes every input start from the same state and lets a leak in
 // the monitor's start-up or shutdown be reported.
@@ -71,11 +68,6 @@
 #include <string>
 #include <vector>
 
-#include "device/ButtonTable.h"
-#include "device/DeviceLink.h"
-#include "device/SettingsBlock.h"
-#include "device/SettingsUpload.h"
-#include "input/MacroPlayer.h"
 #include "platform/portable/PortablePlatform.h"
 #include "profiles/Config.h"
 #include "profiles/ProfileData.h"
@@ -104,8 +96,7 @@ enum Steer : int {
   kTreeShape = 11,
   kGameProfile = 12,
   kHeldButton = 13,
-  kReplayStart = 14,
-  kHeldVolumeAndStop = 15,
+  kHeldVolume = 15,
 };
 
 constexpr std::uint8_t kSwitchFirst = 0x01;
@@ -113,7 +104,6 @@ constexpr std::uint8_t kCustomizerOpen = 0x02;
 constexpr std::uint8_t kOsdOpen = 0x04;
 constexpr std::uint8_t kAccelerationInRegistry = 0x08;
 constexpr std::uint8_t kButtonsSwapped = 0x10;
-constexpr std::uint8_t kForceUpload = 0x20;
 constexpr std::uint8_t kGameFromProfile = 0x40;
 constexpr std::uint8_t kPlayersRunning = 0x80;
 
@@ -315,117 +305,6 @@ void ExpectOnly(const ProfileData& before, const ProfileData& after, const Field
   }
 }
 
-// --- The readers of the worker threads ---------------------------------------
-
-class CheckedLink : public DeviceLink {
- public:
-  int SetFeature(const std::uint8_t* buffer, int length) override {
-    if (buffer == nullptr || length != 8) Fail("a command that is not 8 bytes");
-    return 1;
-  }
-  int WriteUSB(const std::uint8_t* buffer, int length) override {
-    if (buffer == nullptr || length != 64) Fail("a packet that is not 64 bytes");
-    return 1;
-  }
-};
-
-void RunEncoders(const ProfileData& block) {
-  for (const ProfileRecord& record : block.Profiles) {
-    std::uint8_t settings[128];
-    BuildSettingsBlock(record, settings);
-  }
-  // Filled with a pattern first: the button data of on-board profile k may
-  // change only the button table and the 16 macro slots of k.
-  static const auto staging = std::make_unique<UploadStaging>();
-  static const auto untouched = [] {
-    auto pattern = std::make_unique<UploadStaging>();
-    std::memset(pattern.get(), 0xA5, sizeof(UploadStaging));
-    return pattern;
-  }();
-  constexpr std::size_t kSlotBytes = sizeof staging->MacroBlock[0];
-  for (int k = -1; k <= kOnBoardProfiles; ++k) {
-    std::memcpy(staging.get(), untouched.get(), sizeof(UploadStaging));
-    BuildButtonData(block, k, *staging);
-    const bool valid = k >= 0 && k < kOnBoardProfiles;
-    const std::size_t first = valid ? static_cast<std::size_t>(k) * kButtonsPerProfile : 0;
-    const std::size_t end = valid ? first + kButtonsPerProfile : 0;
-    const std::size_t slots = kOnBoardMacroSlots;
-    const std::uint8_t* macros = &staging->MacroBlock[0][0];
-    const std::uint8_t* pattern = &untouched->MacroBlock[0][0];
-    const bool othersUntouched =
-        std::memcmp(macros, pattern, first * kSlotBytes) == 0 &&
-        std::memcmp(macros + end * kSlotBytes, pattern + end * kSlotBytes,
-                    (slots - end) * kSlotBytes) == 0 &&
-        std::memcmp(staging->MacroReady, untouched->MacroReady, first) == 0 &&
-        std::memcmp(staging->MacroReady + end, untouched->MacroReady + end, slots - end) == 0;
-    if (!othersUntouched) Fail("the button data of a profile wrote another profile's macro slot");
-    if (!valid && std::memcmp(staging->ButtonTable, untouched->ButtonTable,
-                              sizeof staging->ButtonTable) != 0) {
-      Fail("the button data of a profile out of range wrote the button table");
-    }
-  }
-}
-
-void RunUpload(const ProfileData& block, bool force) {
-  static CheckedLink link;
-  static plat::VirtualClock clock;
-  static const std::atomic<std::int32_t> stopRequested{0};
-  static const auto uploader = std::make_unique<SettingsUploader>(link, clock, stopRequested);
-  uploader->UploadAll(block, force ? 1 : 0);
-  uploader->SendActiveProfile(block);
-}
-
-// Slots as the start request copies them, with the waits bounded.
-MacroSlots BoundedSlots(const MacroKeyInfo& record) {
-  MacroSlots slots;
-  std::memcpy(slots.Actions, record.Actions, sizeof slots.Actions);
-  for (MacroAction& action : slots.Actions) {
-    if (action.DelayMs > 700)
-      action.DelayMs = static_cast<std::uint16_t>(501 + action.DelayMs % 200);
-  }
-  slots.End = std::min<int>(record.ActionCount, kMaxMacroActions);
-  slots.Passes = record.RepeatCount > 0 ? 1 + (record.RepeatCount - 1) % 4 : 1;
-  return slots;
-}
-
-// The macro buttons of the current profile, each started and played as the
-// monitor would; one of them again from an odd start and stopped part way.
-void PlayMacros(const ProfileData& block, const std::uint8_t* steer) {
-  static plat::RecordingInputSink sink;
-  const ProfileRecord* current = CurrentProfileRecord(block);
-  const ProfileRecord& profile =
-      current != nullptr ? *current : block.Profiles[steer[kGameProfile] % kProfileCount];
-  int replayed = -1;
-  for (int b = 0; b < kButtonsPerProfile; ++b) {
-    const MacroKeyInfo& record = profile.MacroKeyInfo[b];
-    MacroPlayer player(sink);
-    bool requested = false;
-    player.StartMacro(block, b, [&requested] { return requested = true; });
-    if (record.FunctionType != 16 || record.ActionCount == 0) continue;
-    const MacroSlots slots = BoundedSlots(record);
-    player.PlayMacro(slots, 0, record.ActionCount, slots.Passes);
-    sink.Reset();
-    if (replayed < 0) replayed = b;
-  }
-  if (replayed < 0) return;
-
-  const MacroSlots slots = BoundedSlots(profile.MacroKeyInfo[replayed]);
-  // The hook captures one reference, so that the sink's copy of it for
-  // every wait needs no allocation.
-  struct Stopper {
-    MacroPlayer player;
-    int stopAfter;
-    int waits;
-  } stop{MacroPlayer(sink), steer[kHeldVolumeAndStop] >> 1, 0};
-  MacroPlayer& player = stop.player;
-  sink.SetWaitHook([&stop](std::uint32_t, std::uint64_t) {
-    if (++stop.waits == stop.stopAfter) stop.player.RequestStop();
-  });
-  player.PlayMacro(slots, static_cast<std::int8_t>(steer[kReplayStart]),
-                   profile.MacroKeyInfo[replayed].ActionCount, slots.Passes);
-  sink.Reset();
-}
-
 // --- The process in front ------------------------------------------------------
 
 std::string ProcessName(const ProfileData& block, const std::uint8_t* steer) {
@@ -449,7 +328,6 @@ std::string ProcessName(const ProfileData& block, const std::uint8_t* steer) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const auto input = std::make_unique<ProfileData>();
   static const auto taken = std::make_unique<ProfileData>();
-  static const auto snapshot = std::make_unique<ProfileData>();
   std::memset(input.get(), 0, sizeof(ProfileData));
   std::memcpy(input.get(), data, std::min(size, sizeof(ProfileData)));
   for (ProfileRecord& profile : input->Profiles) {
@@ -504,7 +382,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A key combination and a volume key held while the timers run, with a
   // process in front for the game check.
   const std::uint32_t held = steer[kHeldButton] % 15 + 1;
-  const std::uint32_t volume = (steer[kHeldVolumeAndStop] & 1) != 0 ? 39 : 38;
+  const std::uint32_t volume = (steer[kHeldVolume] & 1) != 0 ? 39 : 38;
   w.Event(kClassButtonPress, held);
   w.Event(kClassMedia, volume);
   w.world.windows.Pump();
@@ -518,11 +396,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const ProfileData& after = w.Window().WorkingBlock();
   ExpectOnly(*taken, after, MonitorFields(), "the device events and timers");
-
-  // What the worker threads read, on a snapshot as they take it.
-  std::memcpy(snapshot.get(), &after, sizeof(ProfileData));
-  RunEncoders(*snapshot);
-  RunUpload(*snapshot, (flags & kForceUpload) != 0);
-  PlayMacros(*snapshot, steer);
   return 0;
 }

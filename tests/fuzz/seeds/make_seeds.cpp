@@ -7,7 +7,8 @@
 // with each CurrentProfile, and busy ones whose buttons carry macros, key
 // combinations and programs, with texts that fill their fields without a
 // terminator. The last 20 bytes of a block (Reserved, which the monitor only
-// carries) steer fuzz_shared_block; see the table at the top of that file.
+// carries) steer fuzz_shared_block and fuzz_upload; see the tables at the top
+// of those files.
 #include <sys/stat.h>
 
 #include <cstdint>
