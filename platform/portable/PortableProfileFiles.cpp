@@ -1,7 +1,6 @@
 #include "platform/portable/PortableProfileFiles.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -109,7 +108,7 @@ std::uint32_t PortableProfileFiles::GetString(const char* path, const char* sect
   if (buffer == nullptr || size == 0) return 0;
   std::optional<std::string> value;
   if (path != nullptr && section != nullptr && key != nullptr && *key != '\0') {
-    value = Document(path)->Value(section, key);
+    value = ValueOf(path, section, key);
   }
   return CopyEntry(value ? *value : DefaultWithoutTrailingSpaces(fallback), buffer, size);
 }
@@ -126,7 +125,7 @@ bool PortableProfileFiles::GetStruct(const char* path, const char* section, cons
                                      void* buffer, std::uint32_t size) {
   if (path == nullptr || section == nullptr || key == nullptr) return false;
   if (buffer == nullptr && size > 0) return false;
-  const std::optional<std::string> value = Document(path)->Value(section, key);
+  const std::optional<std::string> value = ValueOf(path, section, key);
   return value && DecodeStruct(value->c_str(), buffer, size);
 }
 
@@ -142,12 +141,11 @@ bool PortableProfileFiles::WriteString(const char* path, const char* section, co
           std::make_shared<IniDocument>(IniDocument().WithValue(section, key, value));
       return true;
     }
-    // Readers take the document only under this lock: when none holds it, it
-    // is changed in place, which spares parsing the whole file again. The
-    // fence orders a last reader's use before the change.
-    if (file->second.use_count() == 1) {
-      std::atomic_thread_fence(std::memory_order_acquire);
-      if (file->second->WriteValueInPlace(section, key, value)) return true;
+    // Readers look values up under this lock, so a document no one was
+    // handed (HeldDocument) is changed in place, which spares parsing the
+    // whole file again.
+    if (file->second.use_count() == 1 && file->second->WriteValueInPlace(section, key, value)) {
+      return true;
     }
     file->second = std::make_shared<IniDocument>(file->second->WithValue(section, key, value));
     return true;
@@ -191,16 +189,17 @@ std::shared_ptr<const IniDocument> PortableProfileFiles::HeldDocument(const std:
   return file == memory_.end() ? nullptr : file->second;
 }
 
-std::shared_ptr<const IniDocument> PortableProfileFiles::Document(const char* path) {
+std::optional<std::string> PortableProfileFiles::ValueOf(const char* path, const char* section,
+                                                         const char* key) {
   if (inMemory_) {
     const std::lock_guard<std::mutex> lock(memoryMutex_);
     const auto file = memory_.find(HeldPath(path));
-    if (file != memory_.end()) return file->second;
-    return std::make_shared<const IniDocument>();
+    if (file == memory_.end()) return std::nullopt;
+    return file->second->Value(section, key);
   }
   std::string bytes;
   if (ReadWholeFile(NativePath(path), bytes) != ReadResult::kRead) bytes.clear();
-  return std::make_shared<const IniDocument>(std::move(bytes));
+  return IniDocument(std::move(bytes)).Value(section, key);
 }
 
 const std::string& PortableProfileFiles::HeldPath(const char* path) {

@@ -103,12 +103,14 @@ class PortableProfileFiles : public ProfileFiles {
   void PutFile(const std::string& path, std::string bytes);
   // The bytes of the file held at path; empty when there is none.
   std::string HeldFile(const std::string& path);
-  // The file held at path as parsed and written here; none when there is none.
+  // The file held at path as parsed and written here; none when there is
+  // none. For a test's own thread: later writes leave this one as it is.
   std::shared_ptr<const IniDocument> HeldDocument(const std::string& path);
 
  private:
-  // The file at path, parsed: read from disk for this call, or held here.
-  std::shared_ptr<const IniDocument> Document(const char* path);
+  // The value of the key in the file at path (read from disk for this call,
+  // or held here, looked up under the lock); none when there is none.
+  std::optional<std::string> ValueOf(const char* path, const char* section, const char* key);
 
   bool inMemory_ = false;
   std::mutex memoryMutex_;
