@@ -137,23 +137,26 @@ IniDocument::Section* IniDocument::Find(std::string_view section) {
   return const_cast<Section*>(std::as_const(*this).Find(section));
 }
 
+const IniDocument::Entry* IniDocument::FindEntry(std::string_view section,
+                                                 std::string_view key) const {
+  const Section* at = Find(Trim(section));
+  if (at == nullptr) return nullptr;
+  const auto entry = at->keys.find(Folded(Trim(key)));
+  return entry == at->keys.end() ? nullptr : &entry->second;
+}
+
 std::optional<std::string> IniDocument::Value(std::string_view section,
                                               std::string_view key) const {
-  const Section* at = Find(Trim(section));
-  if (at == nullptr) return std::nullopt;
-  const auto entry = at->keys.find(Folded(Trim(key)));
-  if (entry == at->keys.end()) return std::nullopt;
-  if (!entry->second.hasValue) return std::nullopt;
-  return bytes_.substr(entry->second.valueBegin, entry->second.valueSize);
+  const Entry* entry = FindEntry(section, key);
+  if (entry == nullptr || !entry->hasValue) return std::nullopt;
+  return bytes_.substr(entry->valueBegin, entry->valueSize);
 }
 
 std::optional<std::size_t> IniDocument::EntryLine(std::string_view section,
                                                   std::string_view key) const {
-  const Section* at = Find(Trim(section));
-  if (at == nullptr) return std::nullopt;
-  const auto entry = at->keys.find(Folded(Trim(key)));
-  if (entry == at->keys.end()) return std::nullopt;
-  return entry->second.line;
+  const Entry* entry = FindEntry(section, key);
+  if (entry == nullptr) return std::nullopt;
+  return entry->line;
 }
 
 std::optional<std::size_t> IniDocument::HeaderLine(std::string_view section) const {

@@ -86,6 +86,9 @@ class IniDocument {
   std::string_view Content(std::size_t line) const;
   const Section* Find(std::string_view section) const;
   Section* Find(std::string_view section);
+  // The first entry of the key in the first section of that name; none when
+  // there is none.
+  const Entry* FindEntry(std::string_view section, std::string_view key) const;
   std::string ReplaceValue(std::size_t line, std::string_view value) const;
   std::string AddKey(const Section& section, const std::string& entry) const;
   std::string AddSection(std::string_view section, const std::string& entry) const;

@@ -32,6 +32,7 @@
 #include "platform/portable/FakeWindowTree.h"
 #include "platform/portable/MemoryRegistry.h"
 #include "platform/portable/RecordingInputSink.h"
+#include "tests/fuzz/FuzzRegistryValue.h"
 
 namespace {
 
@@ -86,30 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t at = 0;
   for (std::size_t p = 0; p < std::size(kPlayers); ++p) {
     const Player& player = kPlayers[p];
-    std::uint8_t header[2] = {};
-    const std::size_t headerSize = std::min<std::size_t>(size - at, 2);
-    std::memcpy(header, data + at, headerSize);
-    at += headerSize;
-    std::vector<std::uint8_t> bytes(header[1], 0);
-    const std::size_t given = std::min<std::size_t>(size - at, bytes.size());
-    if (given > 0) std::memcpy(bytes.data(), data + at, given);
-    at += given;
-    const std::string text(bytes.begin(), bytes.end());
-    switch (header[0] & 3) {
-      case 1:
-        registry.SetString(kMachine, player.key, player.valueName, text);
-        break;
-      case 2:
-        registry.SetStringWithoutTerminator(kMachine, player.key, player.valueName, text);
-        break;
-      case 3:
-        registry.SetValue(kMachine, player.key, player.valueName, plat::MemoryRegistry::kDword,
-                          bytes);
-        break;
-      default:
-        break;
-    }
-    open[p] = (header[0] & 4) != 0;
+    const std::uint8_t how =
+        fuzz::StoreRegistryValue(registry, kMachine, player.key, player.valueName, data, size, at);
+    open[p] = (how & 4) != 0;
     if (open[p]) windows.AddWindow(0, player.windowClass, player.windowTitle, 0, plat::Rect{});
   }
   windows.SetEnvironment("ProgramFiles",

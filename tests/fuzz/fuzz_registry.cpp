@@ -31,6 +31,7 @@
 #include "pointer/PointerSettings.h"
 #include "pointer/RegistryKey.h"
 #include "profiles/ProfileData.h"
+#include "tests/fuzz/FuzzRegistryValue.h"
 
 namespace {
 
@@ -57,27 +58,7 @@ void StoreInput(plat::MemoryRegistry& registry, const std::uint8_t* data, std::s
   registry.AddKey(kUser, "Control Panel\\Desktop");
   std::size_t at = 0;
   for (const StoredValue& value : kValues) {
-    std::uint8_t header[2] = {};
-    std::memcpy(header, data + at, std::min<std::size_t>(size - at, 2));
-    at += std::min<std::size_t>(size - at, 2);
-    std::vector<std::uint8_t> bytes(header[1], 0);
-    const std::size_t given = std::min<std::size_t>(size - at, bytes.size());
-    if (given > 0) std::memcpy(bytes.data(), data + at, given);
-    at += given;
-    const std::string text(bytes.begin(), bytes.end());
-    switch (header[0] % 4) {
-      case 1:
-        registry.SetString(kUser, value.key, value.name, text);
-        break;
-      case 2:
-        registry.SetStringWithoutTerminator(kUser, value.key, value.name, text);
-        break;
-      case 3:
-        registry.SetValue(kUser, value.key, value.name, plat::MemoryRegistry::kDword, bytes);
-        break;
-      default:
-        break;
-    }
+    fuzz::StoreRegistryValue(registry, kUser, value.key, value.name, data, size, at);
   }
 }
 
