@@ -25,3 +25,5 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 # Unpacked, the ZIP gives one folder: the program folder.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)
+
+include(${CMAKE_SOURCE_DIR}/cmake/Setup.cmake)
