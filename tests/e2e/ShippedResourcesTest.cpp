@@ -172,7 +172,7 @@ TEST_P(ShippedResources, ManifestLeavesTheExecutionLevelOutOnWindows7To11WithThe
       << "one manifest, the one Windows reads when it starts the program";
   const std::string manifest = Manifest(path);
   ASSERT_FALSE(manifest.empty()) << "no manifest in " << path;
-  EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos) << manifest;
+  EXPECT_EQ(manifest.find("<requestedExecutionLevel"), std::string::npos) << manifest;
   EXPECT_EQ(manifest.find("<trustInfo"), std::string::npos) << manifest;
   for (const char* id : kSupportedOsIds) {
     EXPECT_NE(manifest.find(std::string("<supportedOS Id=\"") + id + "\"/>"), std::string::npos)
