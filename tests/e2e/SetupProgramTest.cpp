@@ -373,10 +373,11 @@ INSTANTIATE_TEST_SUITE_P(, SetupProgramFindsTheFolder,
                            return std::string(info.param.name);
                          });
 
-// A refused setup says why, fails, and changes nothing.
+// A refused or failed setup says why, fails, and changes nothing.
 struct Refusal {
   const char* name;
   const char* removed;       // a file of the folder taken away first, or null
+  const char* heldOpen;      // a file of the folder that cannot be moved, or null
   const char* monitorArgs;   // the earlier monitor runs with these, or null
   const char* switches;      // besides /S and /D=
   bool namesTheFolder;       // false: no /D=, and no logon entry to find it by
@@ -390,6 +391,14 @@ TEST_P(SetupProgramRefuses, AndChangesNothing) {
   if (refusal.removed != nullptr) {
     ASSERT_TRUE(DeleteFileA(folder.File(refusal.removed).c_str()));
   }
+  HANDLE held = INVALID_HANDLE_VALUE;
+  if (refusal.heldOpen != nullptr) {
+    ASSERT_TRUE(WriteFileText(folder.File(refusal.heldOpen), "the mouse software's own"));
+    // Open without FILE_SHARE_DELETE: nobody can rename it meanwhile.
+    held = CreateFileA(folder.File(refusal.heldOpen).c_str(), GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  }
   DWORD earlier = 0;
   if (refusal.monitorArgs != nullptr) earlier = StartEarlierMonitor(refusal.monitorArgs);
   if (!refusal.namesTheFolder) DeleteRegistryValue(HKEY_CURRENT_USER, kRunKey, kEarlierEntry);
@@ -398,6 +407,7 @@ TEST_P(SetupProgramRefuses, AndChangesNothing) {
 
   const std::string folderSwitch = refusal.namesTheFolder ? " " + FolderSwitch() : "";
   const CommandRun run = RunSetup(std::string("/S ") + refusal.switches + folderSwitch);
+  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
   EXPECT_NE(run.exitCode, 0u);
   EXPECT_NE(run.exitCode, STILL_ACTIVE) << "setup did not end";
   EXPECT_NE(run.standardError.find(refusal.message), std::string::npos) << run.standardError;
@@ -415,11 +425,19 @@ TEST_P(SetupProgramRefuses, AndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     , SetupProgramRefuses,
     ::testing::Values(
-        Refusal{"FolderWithoutHiddriverDll", "hiddriver.dll", nullptr, "/NOSTART", true,
+        Refusal{"FolderWithoutHiddriverDll", "hiddriver.dll", nullptr, nullptr, "/NOSTART", true,
                 "holds no hiddriver.dll"},
-        Refusal{"MonitorThatDoesNotEnd", nullptr, " --stay", "", true,
+        Refusal{"MonitorThatDoesNotEnd", nullptr, nullptr, " --stay", "", true,
                 "did not end within 20 seconds"},
-        Refusal{"NoFolderFound", nullptr, nullptr, "/NOSTART", false, "found no folder"}),
+        Refusal{"NoFolderFound", nullptr, nullptr, nullptr, "/NOSTART", false,
+                "found no folder"}
+#ifdef MONITOR_SHIPS_QMXPROFILE
+        // monitor.exe is in place by then, and is put back.
+        ,
+        Refusal{"FileThatCannotBeReplaced", nullptr, "qmxprofile.exe", nullptr, "/NOSTART", true,
+                "could not put its files in place"}
+#endif
+        ),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(SetupProgram, ForceAcceptsAFolderWithoutHiddriverDll) {

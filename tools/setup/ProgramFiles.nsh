@@ -3,18 +3,15 @@
 ; copy holds the user's language), the uninstaller and the record of what it
 ; wrote. A file it replaces is kept beside it as <name>.before-qmx; a file an
 ; earlier setup wrote (the record says which) is replaced without that.
+; Every new file is first copied in under a staged name, then the files are
+; swapped in by renames, which are undone when one fails: a failed setup
+; leaves the folder as it was.
 
 !define RECORD_FILE "qmx-monitor-setup.ini"
 !define UNINSTALLER "qmx-monitor-uninstall.exe"
 !define BACKUP_SUFFIX ".before-qmx"
 !define STAGED_SUFFIX ".qmx-new"
-
-; Every file setup may put in the folder, first the ones it always writes.
-!ifdef QMXPROFILE_EXE
-  !define PROGRAMS "monitor.exe qmxprofile.exe"
-!else
-  !define PROGRAMS "monitor.exe"
-!endif
+!define REPLACED_SUFFIX ".qmx-old"
 
 !macro DEFINE_RECORD_FUNCTIONS prefix
 ; 1 when an earlier setup wrote the file named on the stack, else 0.
@@ -48,21 +45,72 @@ FunctionEnd
   CopyFiles /SILENT "$PLUGINSDIR\${name}" "$INSTDIR\${name}${STAGED_SUFFIX}"
 !macroend
 
-; Setup: puts a staged file in place, keeping the file it replaces unless an
-; earlier setup wrote it, and records it.
+; Setup: puts a staged file in place. The file it replaces is set aside as
+; <name>.before-qmx, or as <name>.qmx-old when an earlier setup wrote it.
+; Sets $R9 to 1 when a step fails, and does nothing once $R9 is 1.
 !macro PUT_STAGED_FILE_IN_PLACE name
+  ${If} $R9 = 0
+    Push ${name}
+    Call WrittenBySetup
+    Pop $0
+    ClearErrors
+    ${If} ${FileExists} "$INSTDIR\${name}"
+      ${If} $0 = 0
+        Rename "$INSTDIR\${name}" "$INSTDIR\${name}${BACKUP_SUFFIX}"
+      ${Else}
+        Rename "$INSTDIR\${name}" "$INSTDIR\${name}${REPLACED_SUFFIX}"
+      ${EndIf}
+    ${EndIf}
+    ; Testing the error flag clears it.
+    ${IfNot} ${Errors}
+      Rename "$INSTDIR\${name}${STAGED_SUFFIX}" "$INSTDIR\${name}"
+      ${IfNot} ${Errors}
+        StrCpy $R9 0
+      ${Else}
+        StrCpy $R9 1
+      ${EndIf}
+    ${Else}
+      StrCpy $R9 1
+    ${EndIf}
+    ${If} $R9 = 1
+      ${Warn} "Setup could not put $INSTDIR\${name} in place (is it in use?)"
+    ${EndIf}
+  ${EndIf}
+!macroend
+
+; Setup, after a failed PUT_STAGED_FILE_IN_PLACE: puts the folder back as it
+; was for a staged file, whether or not it was put in place.
+!macro UNDO_STAGED_FILE name
   Push ${name}
   Call WrittenBySetup
   Pop $0
-  ${If} ${FileExists} "$INSTDIR\${name}"
-    ${If} $0 = 0
-      Rename "$INSTDIR\${name}" "$INSTDIR\${name}${BACKUP_SUFFIX}"
-      ${Note} "Kept the mouse software's ${name} as ${name}${BACKUP_SUFFIX}"
-    ${Else}
-      Delete "$INSTDIR\${name}"
-    ${EndIf}
+  ${If} $0 = 0
+    StrCpy $1 "$INSTDIR\${name}${BACKUP_SUFFIX}"
+  ${Else}
+    StrCpy $1 "$INSTDIR\${name}${REPLACED_SUFFIX}"
   ${EndIf}
-  Rename "$INSTDIR\${name}${STAGED_SUFFIX}" "$INSTDIR\${name}"
+  ${If} ${FileExists} "$INSTDIR\${name}${STAGED_SUFFIX}"
+    Delete "$INSTDIR\${name}${STAGED_SUFFIX}"
+  ${Else}
+    Delete "$INSTDIR\${name}"
+  ${EndIf}
+  ${If} ${FileExists} $1
+  ${AndIfNot} ${FileExists} "$INSTDIR\${name}"
+    Rename $1 "$INSTDIR\${name}"
+  ${EndIf}
+!macroend
+
+; Setup, once every file is in place: records it, and removes the earlier
+; setup's copy it replaced.
+!macro COMMIT_STAGED_FILE name
+  Push ${name}
+  Call WrittenBySetup
+  Pop $0
+  ${If} $0 = 0
+  ${AndIf} ${FileExists} "$INSTDIR\${name}${BACKUP_SUFFIX}"
+    ${Note} "Kept the mouse software's ${name} as ${name}${BACKUP_SUFFIX}"
+  ${EndIf}
+  Delete "$INSTDIR\${name}${REPLACED_SUFFIX}"
   WriteINIStr "$INSTDIR\${RECORD_FILE}" "Written" ${name} 1
   ${Note} "Wrote $INSTDIR\${name}"
 !macroend
@@ -73,12 +121,16 @@ FunctionEnd
   Call un.WrittenBySetup
   Pop $0
   ${If} $0 = 1
+    ClearErrors
     Delete "$INSTDIR\${name}"
     ${If} ${FileExists} "$INSTDIR\${name}${BACKUP_SUFFIX}"
       Rename "$INSTDIR\${name}${BACKUP_SUFFIX}" "$INSTDIR\${name}"
       ${Note} "Put back the mouse software's ${name}"
     ${Else}
       ${Note} "Removed $INSTDIR\${name}"
+    ${EndIf}
+    ${If} ${Errors}
+      ${Warn} "The uninstaller could not remove $INSTDIR\${name} or put back the one it replaced (is it in use?)"
     ${EndIf}
   ${EndIf}
 !macroend

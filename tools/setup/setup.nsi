@@ -168,6 +168,7 @@ Function RemoveStagedFiles
   Delete "$INSTDIR\monitor.exe${STAGED_SUFFIX}"
   Delete "$INSTDIR\qmxprofile.exe${STAGED_SUFFIX}"
   Delete "$INSTDIR\lan.dll${STAGED_SUFFIX}"
+  Delete "$INSTDIR\${UNINSTALLER}${STAGED_SUFFIX}"
 FunctionEnd
 
 ; The work in the folder: closing the running monitor, the programs, the
@@ -175,8 +176,6 @@ FunctionEnd
 Function InstallIntoFolder
   ${CloseRunningMonitorOrFail}
 
-  ; Every new file is copied in under a staged name first, so that a
-  ; failure leaves the folder as it was.
   InitPluginsDir
   SetOutPath $PLUGINSDIR
   File "/oname=monitor.exe" "${MONITOR_EXE}"
@@ -184,13 +183,16 @@ Function InstallIntoFolder
   File "/oname=qmxprofile.exe" "${QMXPROFILE_EXE}"
 !endif
   File "/oname=lan.dll" "${LAN_DLL}"
+  WriteUninstaller "$PLUGINSDIR\${UNINSTALLER}"
   SetOutPath $INSTDIR
+  ; lan.dll only where there is none, or ours is there.
   Push lan.dll
   Call WrittenBySetup
   Pop $R0
   ${IfNot} ${FileExists} "$INSTDIR\lan.dll"
     StrCpy $R0 1
   ${EndIf}
+
   ClearErrors
   !insertmacro STAGE_FILE monitor.exe
 !ifdef QMXPROFILE_EXE
@@ -199,24 +201,43 @@ Function InstallIntoFolder
   ${If} $R0 = 1
     !insertmacro STAGE_FILE lan.dll
   ${EndIf}
-  WriteUninstaller "$INSTDIR\${UNINSTALLER}${STAGED_SUFFIX}"
+  !insertmacro STAGE_FILE ${UNINSTALLER}
   ${If} ${Errors}
     Call RemoveStagedFiles
-    Delete "$INSTDIR\${UNINSTALLER}${STAGED_SUFFIX}"
     ${Fail} "Setup could not write its files into $INSTDIR: nothing was changed."
   ${EndIf}
 
+  StrCpy $R9 0
   !insertmacro PUT_STAGED_FILE_IN_PLACE monitor.exe
 !ifdef QMXPROFILE_EXE
   !insertmacro PUT_STAGED_FILE_IN_PLACE qmxprofile.exe
 !endif
   ${If} $R0 = 1
     !insertmacro PUT_STAGED_FILE_IN_PLACE lan.dll
+  ${EndIf}
+  !insertmacro PUT_STAGED_FILE_IN_PLACE ${UNINSTALLER}
+  ${If} $R9 = 1
+    !insertmacro UNDO_STAGED_FILE monitor.exe
+!ifdef QMXPROFILE_EXE
+    !insertmacro UNDO_STAGED_FILE qmxprofile.exe
+!endif
+    ${If} $R0 = 1
+      !insertmacro UNDO_STAGED_FILE lan.dll
+    ${EndIf}
+    !insertmacro UNDO_STAGED_FILE ${UNINSTALLER}
+    ${Fail} "Setup could not put its files in place in $INSTDIR: it put back what it had moved, and nothing was changed."
+  ${EndIf}
+
+  !insertmacro COMMIT_STAGED_FILE monitor.exe
+!ifdef QMXPROFILE_EXE
+  !insertmacro COMMIT_STAGED_FILE qmxprofile.exe
+!endif
+  ${If} $R0 = 1
+    !insertmacro COMMIT_STAGED_FILE lan.dll
   ${Else}
     ${Note} "Kept the mouse software's lan.dll (the tray texts in your language)"
   ${EndIf}
-  Delete "$INSTDIR\${UNINSTALLER}"
-  Rename "$INSTDIR\${UNINSTALLER}${STAGED_SUFFIX}" "$INSTDIR\${UNINSTALLER}"
+  !insertmacro COMMIT_STAGED_FILE ${UNINSTALLER}
 
   !insertmacro TAKE_OVER_LOGON_ENTRIES HKLM
   ${If} ${RunningX64}
