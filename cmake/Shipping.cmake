@@ -1,6 +1,7 @@
 # What ships: the version resources and manifests of the shipped programs,
 # the program folder that `cmake --install` lays out, and the release ZIP
-# (`cmake --build --preset windows --target package`, which ./package runs).
+# (`cmake --build --preset windows --target package`, which ./package runs),
+# and last the setup program (cmake/Setup.cmake).
 # Included last, so that every program target exists by now.
 include(${CMAKE_SOURCE_DIR}/cmake/ProgramResources.cmake)
 
