@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ namespace {
 constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr char kEarlierEntry[] = "Quillmarch Gaming Mouse";
 constexpr char kOurEntry[] = "QMX Mouse Monitor";
+constexpr char kCustomizerEntry[] = "Quillmarch Gaming Mouse Customizer";
 constexpr char kOwnKey[] = "Software\\QMX Mouse Monitor";
 constexpr char kSavedKey[] = "Software\\QMX Mouse Monitor\\Replaced logon entries";
 constexpr char kUninstallKey[] =
@@ -116,9 +118,12 @@ class SetupProgram : public MonitorTest {
   }
 
   static void ClearRegistry() {
-    DeleteRegistryValue(HKEY_CURRENT_USER, kRunKey, kEarlierEntry);
-    DeleteRegistryValue(HKEY_CURRENT_USER, kRunKey, kOurEntry);
-    DeleteRegistryTree(HKEY_CURRENT_USER, kOwnKey);
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+      for (const char* entry : {kEarlierEntry, kOurEntry, kCustomizerEntry}) {
+        DeleteRegistryValue(root, kRunKey, entry);
+      }
+      DeleteRegistryTree(root, kOwnKey);
+    }
     DeleteRegistryTree(HKEY_CURRENT_USER, kUninstallKey);
   }
 
@@ -338,6 +343,36 @@ TEST_F(SetupProgram, QuietUninstallPutsTheFolderAndTheLogonEntryBack) {
   EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kOwnKey));
 }
 
+// The mouse's own monitor under another name, started by an unquoted HKLM
+// entry (under Wine the user may change HKLM), beside an entry that starts
+// the customizer, which setup leaves alone.
+TEST_F(SetupProgram, MachineWideLogonEntryIsSavedAndPutBackAndTheCompanionsEntryIsLeft) {
+  DeleteRegistryValue(HKEY_CURRENT_USER, kRunKey, kEarlierEntry);
+  ASSERT_TRUE(WriteFileText(folder.File("OemTray.exe"), earlierMonitorBytes_));
+  const std::string machineCommand = folder.File("OemTray.exe") + " -min";
+  const std::string customizerCommand = Quoted(folder.File("Brellcast.exe"));
+  ASSERT_TRUE(
+      WriteRegistryString(HKEY_LOCAL_MACHINE, kRunKey, kEarlierEntry, machineCommand));
+  ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, kRunKey, kCustomizerEntry,
+                                  customizerCommand));
+
+  const CommandRun run = RunSetup("/S /NOSTART " + FolderSwitch());
+  ASSERT_EQ(run.exitCode, 0u) << run.standardError;
+  std::string value;
+  EXPECT_FALSE(ReadRegistryString(HKEY_LOCAL_MACHINE, kRunKey, kEarlierEntry, &value));
+  EXPECT_TRUE(ReadRegistryString(HKEY_LOCAL_MACHINE, kSavedKey, kEarlierEntry, &value));
+  EXPECT_EQ(value, machineCommand);
+  EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kRunKey, kCustomizerEntry, &value));
+  EXPECT_EQ(value, customizerCommand);
+  EXPECT_EQ(ReadFileText(folder.File("OemTray.exe")), earlierMonitorBytes_);
+
+  RunQuietUninstall();
+  EXPECT_TRUE(ReadRegistryString(HKEY_LOCAL_MACHINE, kRunKey, kEarlierEntry, &value));
+  EXPECT_EQ(value, machineCommand);
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kOwnKey));
+  EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kRunKey, kCustomizerEntry, &value));
+}
+
 TEST_F(SetupProgram, FolderWithoutLanDllGetsOursUntilUninstall) {
   ASSERT_TRUE(DeleteFileA(folder.File("lan.dll").c_str()));
   ASSERT_EQ(RunSetup("/S /NOSTART " + FolderSwitch()).exitCode, 0u);
@@ -351,6 +386,8 @@ struct FolderSearch {
   const char* name;
   bool earlierMonitorRuns;
 };
+
+void PrintTo(const FolderSearch& search, std::ostream* out) { *out << search.name; }
 
 class SetupProgramFindsTheFolder : public SetupProgram,
                                    public ::testing::WithParamInterface<FolderSearch> {};
@@ -383,6 +420,8 @@ struct Refusal {
   bool namesTheFolder;       // false: no /D=, and no logon entry to find it by
   const char* message;       // part of what setup says
 };
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
 
 class SetupProgramRefuses : public SetupProgram, public ::testing::WithParamInterface<Refusal> {};
 

@@ -326,6 +326,8 @@ FunctionEnd
 Section "Monitor"
   Call CheckFolder
   ${If} $ElevatedRun == 1
+    ; The first run waits for this one and goes on itself.
+    SetAutoClose true
     Call FolderWritable
     Pop $0
     ${If} $0 = 0
@@ -396,6 +398,7 @@ Section "Uninstall"
   Call un.FolderWritable
   Pop $0
   ${If} $ElevatedRun == 1
+    SetAutoClose true
     ${If} $0 = 0
       ${Fail} "The folder $INSTDIR is not writable even with administrator rights: nothing was changed."
     ${EndIf}
