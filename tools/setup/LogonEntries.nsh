@@ -140,6 +140,9 @@ FunctionEnd
       ${ExitDo}
     ${EndIf}
     DeleteRegValue ${root} "${SAVED_RUN_KEY}" $R6
+    ${If} ${Errors}
+      ${ExitDo}
+    ${EndIf}
     ${Note} "Put back the logon entry $\"$R6$\" of ${root} ($R7)"
   ${Loop}
   DeleteRegKey /ifempty ${root} "${SAVED_RUN_KEY}"
