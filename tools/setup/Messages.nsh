@@ -1,15 +1,3 @@
-; Defines a set of functions twice: for setup, and with the "un." prefix
-; that NSIS requires of the uninstaller's functions. __SETUP_PREFIX names the
-; prefix of the set being defined, so that the macros below call the right
-; copy.
-!macro FOR_SETUP_AND_UNINSTALLER definitions
-  !define /redef __SETUP_PREFIX "un."
-  !insertmacro ${definitions} "un."
-  !define /redef __SETUP_PREFIX ""
-  !insertmacro ${definitions} ""
-!macroend
-!define /redef __SETUP_PREFIX ""
-
 ; What setup and the uninstaller tell the user. Interactive, a message goes
 ; to the progress list and, when it matters, to a message box. Silent (/S),
 ; there is nobody to click a box: it goes to the standard error of the

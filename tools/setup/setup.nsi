@@ -24,6 +24,7 @@ SetCompressor /SOLID lzma
 !include x64.nsh
 !include WinMessages.nsh
 
+!include BothPrograms.nsh
 !include Messages.nsh
 !include RunningMonitor.nsh
 !include LogonEntries.nsh
@@ -125,7 +126,7 @@ Function .onInit
   ${EndIf}
   ${If} ${Silent}
   ${AndIf} $INSTDIR == ""
-      ${Fail} "Setup found no folder of the mouse software (no running monitor, no logon entry of a program beside hiddriver.dll): nothing was changed. Name it with /D=<folder>."
+    ${Fail} "Setup found no folder of the mouse software (no running monitor, no logon entry of a program beside hiddriver.dll): nothing was changed. Name it with /D=<folder>."
   ${EndIf}
 FunctionEnd
 
