@@ -10,6 +10,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommandRun.h"
@@ -278,6 +279,71 @@ TEST_F(SetupProgram, SilentSetupTakesOverFromTheEarlierMonitorAndStartsOurs) {
   EXPECT_GE(number * 1024, ReadFileText(OurMonitor()).size());
 
   ExpectOurMonitorRuns(WaitForOurMonitor());
+}
+
+// The visible dialog of the process: the setup window, whose title names
+// the page shown.
+BOOL CALLBACK MatchDialog(HWND window, LPARAM search) {
+  auto* found = reinterpret_cast<std::pair<DWORD, HWND>*>(search);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  char className[64] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (owner != found->first || !IsWindowVisible(window) || lstrcmpA(className, "#32770") != 0) {
+    return TRUE;
+  }
+  found->second = window;
+  return FALSE;
+}
+
+HWND DialogOfProcess(DWORD processId) {
+  std::pair<DWORD, HWND> search{processId, nullptr};
+  EnumWindows(&MatchDialog, reinterpret_cast<LPARAM>(&search));
+  return search.second;
+}
+
+std::string WindowTitle(HWND window) {
+  char title[256] = {};
+  GetWindowTextA(window, title, sizeof title);
+  return title;
+}
+
+// The interactive setup as a user clicks through it: the folder page's
+// Install, then Close once it has done its work.
+TEST_F(SetupProgram, InteractiveSetupDoesTheSameWork) {
+  StartEarlierMonitor();
+  const DWORD id = StartCommandLine(Quoted(setup_) + " /NOSTART " + FolderSwitch(),
+                                    ProgramDirectory());
+  ASSERT_NE(id, 0u);
+  HANDLE process =
+      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, id);
+  ASSERT_NE(process, nullptr);
+  const std::string caption = std::string("QMX Mouse Monitor ") + MONITOR_VERSION + " Setup";
+  std::string titles;
+  const bool ended = WaitFor(
+      [&] {
+        HWND window = DialogOfProcess(id);
+        if (window != nullptr) {
+          const std::string title = WindowTitle(window);
+          if (titles.find(title) == std::string::npos) titles += title + "\n";
+          // The pages' titles; a message box would be another dialog.
+          if (title.rfind(caption, 0) == 0) PostMessageA(window, WM_COMMAND, IDOK, 0);
+        }
+        return WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+      },
+      30000, 500);
+  DWORD exitCode = STILL_ACTIVE;
+  GetExitCodeProcess(process, &exitCode);
+  if (!ended) TerminateProcess(process, 1);
+  CloseHandle(process);
+  ASSERT_TRUE(ended) << "the setup window did not finish; it showed:\n" << titles;
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(ReadFileText(folder.File("monitor.exe")), ReadFileText(OurMonitor()));
+  EXPECT_EQ(ReadFileText(folder.File("monitor.exe.before-qmx")), earlierMonitorBytes_);
+  std::string value;
+  EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kRunKey, kOurEntry, &value));
+  EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kSavedKey, kEarlierEntry, &value));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
 }
 
 TEST_F(SetupProgram, MonitorStartsFromItsLogonEntryAsAtLogon) {
