@@ -362,17 +362,48 @@ TEST_F(SetupProgram, MonitorStartsFromItsLogonEntryAsAtLogon) {
   ExpectOurMonitorRuns(monitor);
 }
 
-TEST_F(SetupProgram, SetupOverAnInstalledOneKeepsTheUsersFilesAndTheMouseSoftwaresOwn) {
+// Setup of the same build, or of the next version, over an installed one.
+struct Upgrade {
+  const char* name;
+  const char* setupVariable;  // names the second setup program
+};
+
+void PrintTo(const Upgrade& upgrade, std::ostream* out) { *out << upgrade.name; }
+
+class SetupProgramUpgrade : public SetupProgram, public ::testing::WithParamInterface<Upgrade> {};
+
+// The version in a setup program's name, qmx-monitor-<version>-setup.exe.
+std::string VersionOfSetup(const std::string& path) {
+  const std::string name = path.substr(path.find_last_of('\\') + 1);
+  const std::string prefix = "qmx-monitor-", suffix = "-setup.exe";
+  if (name.size() <= prefix.size() + suffix.size()) return "";
+  return name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+}
+
+TEST_P(SetupProgramUpgrade, KeepsTheUsersFilesAndTheMouseSoftwaresOwn) {
+  const std::string second = EnvironmentText(GetParam().setupVariable);
+  ASSERT_FALSE(second.empty()) << GetParam().setupVariable << " is not set";
   StartEarlierMonitor();
   ASSERT_EQ(RunSetup("/S " + FolderSwitch()).exitCode, 0u);
   WaitForOurMonitor();
   const FolderContents installed = ReadFolderContents(folder.Path());
 
   // Over the running monitor, which it closes.
-  const CommandRun again = RunSetup("/S " + FolderSwitch());
+  const CommandRun again =
+      RunCommandLine(Quoted(second) + " /S " + FolderSwitch(), kSetupBoundMs);
   ASSERT_EQ(again.exitCode, 0u) << again.standardError;
+  std::string version;
+  EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kUninstallKey, "DisplayVersion", &version));
+  EXPECT_EQ(version, VersionOfSetup(second));
+  // The programs and the uninstaller are replaced; everything else stays.
   const FolderContents upgraded = ReadFolderContents(folder.Path());
-  EXPECT_EQ(FolderDifferences(installed, upgraded, WrittenWhileRunning), "");
+  EXPECT_EQ(FolderDifferences(installed, upgraded,
+                              [](const std::string& name) {
+                                return WrittenWhileRunning(name) || name == "monitor.exe" ||
+                                       name == "qmxprofile.exe" || name == kUninstaller;
+                              }),
+            "");
+  EXPECT_EQ(ReadFileText(folder.File("monitor.exe")), ReadFileText(OurMonitor()));
   EXPECT_EQ(ReadFileText(folder.File("monitor.exe.before-qmx")), earlierMonitorBytes_)
       << "an earlier setup's monitor.exe was kept in place of the mouse software's";
   EXPECT_FALSE(FileExists(folder.File("qmxprofile.exe.before-qmx")));
@@ -385,6 +416,13 @@ TEST_F(SetupProgram, SetupOverAnInstalledOneKeepsTheUsersFilesAndTheMouseSoftwar
   RunQuietUninstall();
   EXPECT_EQ(ReadFileText(folder.File("monitor.exe")), earlierMonitorBytes_);
 }
+
+INSTANTIATE_TEST_SUITE_P(, SetupProgramUpgrade,
+                         ::testing::Values(Upgrade{"SameBuild", "QMX_SETUP_PROGRAM"},
+                                           Upgrade{"NextVersion", "QMX_NEXT_SETUP_PROGRAM"}),
+                         [](const ::testing::TestParamInfo<Upgrade>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(SetupProgram, QuietUninstallPutsTheFolderAndTheLogonEntryBack) {
   StartEarlierMonitor();

@@ -14,6 +14,8 @@ build=$(realpath "${1:-build/windows}")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 setup="$build/package/qmx-monitor-$version-setup.exe"
 [ -f "$setup" ] || { echo "$setup is missing: run ./package first" >&2; exit 1; }
+# The same setup under the next version, which the Windows build makes.
+next_setup=$(ls "$build"/setup-next/qmx-monitor-*-setup.exe)
 
 prefix=$(mktemp -d)
 unwritable="$prefix/drive_c/Unwritable"
@@ -46,7 +48,8 @@ fi
 cd "$build"
 log=$(mktemp)
 status=0
-QMX_SETUP_PROGRAM=$(winepath -w "$setup") QMX_UNWRITABLE_FOLDER=$(winepath -w "$unwritable") \
+QMX_SETUP_PROGRAM=$(winepath -w "$setup") QMX_NEXT_SETUP_PROGRAM=$(winepath -w "$next_setup") \
+  QMX_UNWRITABLE_FOLDER=$(winepath -w "$unwritable") \
   timeout 600 wine monitor_e2e.exe --gtest_color=no --gtest_filter="${2:-SetupProgram*}" | tee "$log" ||
   status=$?
 # The tests skip themselves without the setup program: here every one must have run.
