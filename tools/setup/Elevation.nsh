@@ -8,8 +8,9 @@
 ; The switch that marks the elevated run: it does the folder's part only.
 !define ELEVATED_SWITCH "/ELEVATED"
 
-!define SEE_MASK_NOCLOSEPROCESS 0x40
-!define SEE_MASK_NOASYNC 0x100
+; SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC: wait for the run, and read
+; its exit code.
+!define /math RUNAS_MASK 0x40 | 0x100
 !define TOKEN_QUERY 0x8
 !define TOKEN_ELEVATION 20
 
@@ -42,7 +43,7 @@ Function ${prefix}RunElevated
   Push $2
   Push $3
   ${Note} "The folder $INSTDIR is not writable with your rights: starting again with administrator rights: $\"$EXEPATH$\" $0"
-  System::Call '*(i 60, i ${SEE_MASK_NOCLOSEPROCESS}|${SEE_MASK_NOASYNC}, p $HWNDPARENT, w "runas", w "$EXEPATH", w r0, p 0, i ${SW_SHOWNORMAL}, p 0, p 0, p 0, p 0, i 0, p 0, p 0) p .r1'
+  System::Call '*(i 60, i ${RUNAS_MASK}, p $HWNDPARENT, w "runas", w "$EXEPATH", w r0, p 0, i ${SW_SHOWNORMAL}, p 0, p 0, p 0, p 0, i 0, p 0, p 0) p .r1'
   System::Call 'shell32::ShellExecuteExW(p r1) i .r2'
   StrCpy $0 -1
   ${If} $2 <> 0
