@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "CliMonitorSide.h"
 #include "cli/LiveView.h"
 #include "cli/ProfileJson.h"
 #include "platform/portable/PortableSync.h"
@@ -19,6 +20,7 @@
 
 namespace {
 
+using cli_test::RunningMonitor;
 using shared_section::kMutexName;
 using shared_section::kSectionName;
 
@@ -167,39 +169,6 @@ TEST(QmxprofileLive, WatchPrintsWhatChangedBetweenTwoCopies) {
                          "changed CurrentProfile: 1 -> 3\n"
                          "changed Profiles[3].CpiStep: 2 -> 5\n");
 }
-
-// A monitor as the real one runs: it creates the two names and ends by
-// closing them, after which the names are gone unless someone else holds
-// them open.
-class RunningMonitor {
- public:
-  explicit RunningMonitor(plat::PortableSync& sync, std::int32_t currentProfile = 1) : sync_(sync) {
-    lock_ = sync_.CreateNamedMutex(kMutexName, lockExisted);
-    mapping_ = sync_.CreateSharedMapping(kSectionName, sizeof(ProfileData));
-    view_ = sync_.MapWholeView(mapping_);
-    ProfileData block;
-    std::memset(&block, 0, sizeof block);
-    ResetProfileData(block);
-    for (int i = 0; i < kProfileCount; ++i) MakeDefaultProfile(block.Profiles[i], i);
-    block.CurrentProfile = currentProfile;
-    std::memcpy(view_, &block, sizeof block);
-  }
-  ~RunningMonitor() { End(); }
-  void End() {
-    if (view_ == nullptr) return;
-    sync_.Unmap(view_);
-    sync_.Close(mapping_);
-    sync_.Close(lock_);
-    view_ = nullptr;
-  }
-  void SetCurrentProfile(std::int32_t profile) { std::memcpy(view_, &profile, sizeof profile); }
-  bool lockExisted = false;
-
- private:
-  plat::PortableSync& sync_;
-  plat::ObjectHandle lock_ = 0, mapping_ = 0;
-  void* view_ = nullptr;
-};
 
 // The fault of a watch that kept the names open: a monitor started while it
 // ran found the lock already there and refused to start.
