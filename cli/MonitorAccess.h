@@ -31,8 +31,9 @@ struct Bounds {
   // may be running already when the request comes.
   std::uint32_t answerMs = 30000;
   // After WM_CLOSE, how long the monitor's window may take to go away to
-  // count as the monitor ending.
-  std::uint32_t monitorEndMs = 3000;
+  // count as the monitor ending: its shutdown waits up to 5 s for an
+  // upload to stop.
+  std::uint32_t monitorEndMs = 10000;
   std::uint32_t watchPeriodMs = 500;
 };
 

@@ -120,7 +120,7 @@ TEST_F(Qmxprofile, ExportThenImportGivesAFileTheMonitorLoadsToTheSameBlock) {
 TEST_F(Qmxprofile, LiveSaysSoWhenNoMonitorRuns) {
   const ConsoleRun live = RunConsoleProgram(BuiltTool("qmxprofile.exe"), "live");
   ASSERT_TRUE(live.ran);
-  EXPECT_EQ(live.exitCode, 1u);
+  EXPECT_EQ(live.exitCode, 3u);
   EXPECT_EQ(live.out, "");
 }
 
