@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <sstream>
 
 #include "cli/AtomicFile.h"
 #include "cli/CustomizerSession.h"
@@ -37,11 +38,16 @@ int ApplyProfile(MonitorAccess& access, const ApplyOptions& options, std::ostrea
   if (ready != exit_code::kDone) return ready;
 
   const int index = options.profile - 1;
+  // Without --no-save the folder is needed; with it, only for the note on
+  // the mouse's connection.
+  std::string folder;
+  std::ostringstream unneeded;
+  const bool folderKnown =
+      MonitorFolder(&access.windows, monitor, options.folder, folder,
+                    options.save ? err : static_cast<std::ostream&>(unneeded));
+  if (options.save && !folderKnown) return exit_code::kNoMonitor;
   if (options.save) {
-    std::string folder, error;
-    if (!MonitorFolder(&access.windows, monitor, options.folder, folder, err)) {
-      return exit_code::kNoMonitor;
-    }
+    std::string error;
     const std::string target = ProfilePathIn(folder, index);
     if (!WriteFileAtomically(target, bytes, true, error)) {
       err << error << "; nothing applied\n";
@@ -65,6 +71,7 @@ int ApplyProfile(MonitorAccess& access, const ApplyOptions& options, std::ostrea
   if (outcome.exitCode != exit_code::kDone) return outcome.exitCode;
   out << "Applied " << options.file << " as profile " << options.profile << " (\"" << Name(record)
       << "\"); the monitor answered after " << outcome.answerMs << " ms.\n";
+  if (folderKnown) SayWhenTheMouseIsAway(folder, out);
   return exit_code::kDone;
 }
 
@@ -93,6 +100,7 @@ int SwitchProfile(MonitorAccess& access, int profile, const std::string& folderO
   if (!MonitorFolder(&access.windows, monitor, folderOption, folder, err)) {
     return exit_code::kDone;
   }
+  SayWhenTheMouseIsAway(folder, out);
   const ConfigValues config = LoadConfigValues(ConfigPathIn(folder));
   if (!config.osdSettingsValid || config.osd.ShowProfileOsd != 1) return exit_code::kDone;
   const plat::WindowHandle osd = access.windows.Find(peer_title::kOsd);

@@ -236,5 +236,6 @@ int Restore(MonitorAccess* access, plat::PeerWindows* windows, const BackupOptio
   if (outcome.exitCode != exit_code::kDone) return outcome.exitCode;
   out << "Restored the profiles live; the monitor answered after " << outcome.answerMs
       << " ms.\n";
+  SayWhenTheMouseIsAway(folder, out);
   return exit_code::kDone;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "cli/ExitCodes.h"
+#include "cli/MonitorFolder.h"
+#include "cli/ProfileLoad.h"
 #include "cli/SectionCopy.h"
 
 namespace {
@@ -30,16 +32,28 @@ int AfterClose(MonitorAccess& access, plat::WindowHandle monitor, std::ostream& 
   const std::uint64_t start = access.clock.NowMs();
   while (access.clock.NowMs() - start < access.bounds.monitorEndMs) {
     if (!access.windows.Exists(monitor)) {
-      err << "The monitor ended before it answered (it closed the customizer's window); the "
-             "new block may not have been applied.\n";
+      err << "The monitor ended during the wait (it closed the customizer's window); the new "
+             "block may not have been applied.\n";
       return exit_code::kNoMonitor;
     }
     access.clock.Sleep(50);
   }
-  err << "The monitor closed the customizer's window (qmxprofile's, while it waited) before it "
-         "answered: the mouse was probably removed. The block was handed over; the mouse gets "
-         "it at its next arrival.\n";
+  err << "The monitor closed the customizer's window (qmxprofile's, while it waited): the mouse "
+         "was probably removed, and its upload stopped. The block was handed over; the mouse "
+         "gets it at its next arrival.\n";
   return exit_code::kNoAnswer;
+}
+
+// Whether a WM_CLOSE comes within the bound after the answer.
+bool CloseFollows(MonitorAccess& access) {
+  const std::uint64_t start = access.clock.NowMs();
+  std::uint32_t message = 0;
+  for (;;) {
+    const std::uint64_t waited = access.clock.NowMs() - start;
+    if (waited >= access.bounds.closeAfterAnswerMs) return false;
+    const auto slice = static_cast<std::uint32_t>(access.bounds.closeAfterAnswerMs - waited);
+    if (access.windows.NextMessage(slice, message) && message == peer_message::kClose) return true;
+  }
 }
 
 }  // namespace
@@ -89,7 +103,11 @@ EditOutcome EditAsCustomizer(MonitorAccess& access, plat::WindowHandle monitor,
     const std::uint64_t slice = std::min<std::uint64_t>(access.bounds.answerMs - waited, 100);
     std::uint32_t message = 0;
     if (access.windows.NextMessage(static_cast<std::uint32_t>(slice), message)) {
-      if (message == peer_message::kApplyDone) return {exit_code::kDone, access.clock.NowMs() - start};
+      if (message == peer_message::kApplyDone) {
+        const std::uint64_t answered = access.clock.NowMs() - start;
+        if (CloseFollows(access)) return {AfterClose(access, monitor, err), answered};
+        return {exit_code::kDone, answered};
+      }
       if (message == peer_message::kClose) return {AfterClose(access, monitor, err), 0};
       continue;  // 1255 and 1257: the monitor's own changes, not an answer
     }
@@ -98,6 +116,11 @@ EditOutcome EditAsCustomizer(MonitorAccess& access, plat::WindowHandle monitor,
       return {exit_code::kNoMonitor, 0};
     }
   }
+}
+
+void SayWhenTheMouseIsAway(const std::string& monitorFolder, std::ostream& out) {
+  if (LoadConfigValues(ConfigPathIn(monitorFolder)).device != 0) return;
+  out << "The mouse is not connected: it gets this at its next arrival.\n";
 }
 
 void MarkOnlyTheseProfilesPending(ProfileData& block, const bool (&changed)[kProfileCount]) {

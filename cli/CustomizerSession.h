@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <string>
 
 #include "cli/MonitorAccess.h"
 #include "profiles/ProfileData.h"
@@ -29,6 +30,11 @@ struct EditOutcome {
 EditOutcome EditAsCustomizer(MonitorAccess& access, plat::WindowHandle monitor,
                              const std::function<bool(ProfileData&)>& change, ProfileData& block,
                              std::ostream& err);
+
+// After the monitor's answer: a note when config.ini of the monitor's folder
+// says the mouse is not connected (the monitor answers then too, without an
+// upload).
+void SayWhenTheMouseIsAway(const std::string& monitorFolder, std::ostream& out);
 
 // The upload's change flags after an edit of these profiles (0-4) only: set
 // for them, clear for the others, so that only their button tables and

@@ -34,6 +34,10 @@ struct Bounds {
   // count as the monitor ending: its shutdown waits up to 5 s for an
   // upload to stop.
   std::uint32_t monitorEndMs = 10000;
+  // After the answer, how long to look for a WM_CLOSE: a removal of the
+  // mouse stops the upload, whose end the monitor answers, and closes the
+  // customizer's window a moment later in the same step.
+  std::uint32_t closeAfterAnswerMs = 500;
   std::uint32_t watchPeriodMs = 500;
 };
 

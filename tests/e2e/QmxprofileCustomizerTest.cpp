@@ -304,6 +304,9 @@ TEST_F(QmxprofileCustomizer, AMonitorClosedDuringTheWaitEndsItWithItsMessage) {
   StartWithUploadProfiles();
   const std::string file = folder.File("edited.gmp");
   ASSERT_TRUE(WriteFileText(file, profiles_.files[2]->FileText()));
+  // Each write of the mouse takes 100 ms, so the upload lasts past what
+  // the test does during it.
+  ASSERT_EQ(Vmousectl("fault delay 100"), 0u);
   const std::size_t from = CallsSoFar();
   ConsoleProgram apply(BuiltTool("qmxprofile.exe"), "apply \"" + file + "\" --profile 1 --force");
   ASSERT_TRUE(apply.Started());
@@ -314,8 +317,31 @@ TEST_F(QmxprofileCustomizer, AMonitorClosedDuringTheWaitEndsItWithItsMessage) {
   PostMessageA(monitor, WM_CLOSE, 0, 0);
   ASSERT_TRUE(apply.WaitForExit(30000));
   EXPECT_EQ(apply.ExitCode(), 3u) << apply.Errors();
-  EXPECT_NE(apply.Errors().find("The monitor ended before it answered"), std::string::npos)
+  EXPECT_NE(apply.Errors().find("The monitor ended "), std::string::npos)
       << apply.Errors();
+}
+
+// A removal of the mouse during the wait: the monitor closes the customizer's
+// window, which is qmxprofile's, and stays. The upload hangs in a write
+// meanwhile, so that the close comes before any answer.
+TEST_F(QmxprofileCustomizer, AMouseRemovedDuringTheWaitEndsItWithItsOwnMessage) {
+  StartWithUploadProfiles();
+  const std::string file = folder.File("edited.gmp");
+  ASSERT_TRUE(WriteFileText(file, profiles_.files[2]->FileText()));
+  ASSERT_EQ(Vmousectl("fault hang"), 0u);
+  const int from = static_cast<int>(CallsSoFar());
+  ConsoleProgram apply(BuiltTool("qmxprofile.exe"), "apply \"" + file + "\" --profile 1 --force");
+  ASSERT_TRUE(apply.Started());
+  ASSERT_TRUE(WaitFor([&] { return folder.MouseLog().FindLine("Hang", from) >= 0; }))
+      << folder.MouseLog().Text();
+  ASSERT_EQ(Vmousectl("remove"), 0u);
+  const bool ended = apply.WaitForExit(30000);
+  ASSERT_EQ(Vmousectl("fault none"), 0u);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(apply.ExitCode(), 4u) << apply.Errors() << apply.Output();
+  EXPECT_NE(apply.Errors().find("the mouse was probably removed"), std::string::npos)
+      << apply.Errors();
+  EXPECT_NE(FindWindowA(nullptr, kMonitorTitle), nullptr) << "the monitor stays";
 }
 
 }  // namespace

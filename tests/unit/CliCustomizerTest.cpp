@@ -46,6 +46,7 @@ class QmxprofileAsCustomizer : public ::testing::Test {
     access_.bounds.lockMs = 100;
     access_.bounds.answerMs = 300;
     access_.bounds.monitorEndMs = 100;
+    access_.bounds.closeAfterAnswerMs = 50;
     std::filesystem::create_directory(folder_.File("monitor"));
     std::filesystem::create_directory(folder_.File("monitor/config"));
     monitorWindow_ = windows_.Open("QMX Driver Monitor", folder_.File("monitor") + "/");
@@ -129,10 +130,14 @@ TEST_F(QmxprofileAsCustomizer, ApplyGivesTheMonitorTheRecordAndOnlyItsChangeFlag
   EXPECT_EQ(windows_.HiddenWindowsOpened(), 5);
 }
 
-TEST_F(QmxprofileAsCustomizer, ApplyWithNoSaveWritesNoFile) {
+TEST_F(QmxprofileAsCustomizer, ApplyWithNoSaveWritesNoFileAndSaysWhenTheMouseIsAway) {
   const std::string file = WriteProfile("p.gmp", Profile("NoSave", 1));
+  cli_test::WriteFile(folder_.File("monitor/config.ini"), "[Setting]\r\nDevice=0\r\n");
   const cli_test::Run run = Run({"apply", file, "--profile", "2", "--no-save"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("The mouse is not connected: it gets this at its next arrival.\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_STREQ(seen_->Profiles[1].ProFileName, "NoSave");
   EXPECT_FALSE(std::filesystem::exists(folder_.File("monitor/config/Default1.gmp")));
 }
@@ -216,14 +221,20 @@ TEST_F(QmxprofileAsCustomizer, TheWaitForTheAnswerEndsWithItsBoundOrWithTheMonit
        "The monitor did not answer within 300 ms (the bound for its answer, 1256); the block was "
        "handed over.\n"},
       {"WM_CLOSE, the monitor stays (the mouse removed)", [this] { windows_.Deliver(0x0010); }, 4,
-       "The monitor closed the customizer's window (qmxprofile's, while it waited) before it "
-       "answered"},
+       "The monitor closed the customizer's window (qmxprofile's, while it waited): the mouse "
+       "was probably removed"},
+      {"the answer of a stopped upload, then WM_CLOSE (the mouse removed)",
+       [this] {
+         windows_.Deliver(1256);
+         windows_.Deliver(0x0010);
+       },
+       4, "the mouse was probably removed"},
       {"WM_CLOSE, then the monitor ends",
        [this] {
          windows_.Deliver(0x0010);
          windows_.Close(monitorWindow_);
        },
-       3, "The monitor ended before it answered (it closed the customizer's window)"},
+       3, "The monitor ended during the wait (it closed the customizer's window)"},
       {"the monitor ends without a word", [this] { windows_.Close(monitorWindow_); }, 3,
        "The monitor ended before it answered; the new block may not have been applied.\n"},
       {"its own changes first, then the answer",
@@ -261,6 +272,7 @@ TEST_F(QmxprofileAsCustomizer, SwitchMakesTheProfileCurrentAndShowsTheNoticeWhen
               0u)
         << run.out;
     EXPECT_EQ(seen_->CurrentProfile, 2);
+    EXPECT_EQ(run.out.find("not connected"), std::string::npos) << "Device=1: " << run.out;
     for (int onBoard = 1; onBoard <= kOnBoardProfiles; ++onBoard) {
       EXPECT_FALSE(ButtonDataPending(*seen_, onBoard)) << "on-board " << onBoard;
     }
