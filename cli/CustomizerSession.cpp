@@ -36,7 +36,8 @@ int AfterClose(MonitorAccess& access, plat::WindowHandle monitor, std::ostream& 
              "block may not have been applied.\n";
       return exit_code::kNoMonitor;
     }
-    access.clock.Sleep(50);
+    std::uint32_t ignored = 0;  // the window keeps answering while it looks
+    access.windows.NextMessage(50, ignored);
   }
   err << "The monitor closed the customizer's window (qmxprofile's, while it waited): the mouse "
          "was probably removed, and its upload stopped. The block was handed over; the mouse "
