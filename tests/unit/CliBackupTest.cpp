@@ -204,4 +204,29 @@ TEST_F(QmxprofileBackup, RestoreGivesARunningMonitorTheProfilesOfTheBackup) {
   EXPECT_FALSE(windows.HiddenWindowOpen());
 }
 
+// Offline only while no monitor runs (it would keep its own block and the
+// files would not be what it has); live only with one.
+TEST_F(QmxprofileBackup, RestoreOfflineRefusesARunningMonitorAndLiveNeedsOne) {
+  ASSERT_EQ(Qmxprofile({"backup", backup_, "--folder", monitorFolder_}).exitCode, 0);
+  cli_test::WriteFile(ProfilePath(1), ProfileText("Changed", 5));
+  const std::map<std::string, std::string> changed = Files(monitorFolder_);
+  plat::PortableSync sync;
+  cli_test::FakePeerWindows windows;
+  cli_test::SteadyClock clock;
+  MonitorAccess access{sync, windows, clock, {}};
+
+  cli_test::Run run = Qmxprofile({"restore", backup_}, &access);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_NE(run.err.find("No monitor is running"), std::string::npos) << run.err;
+  EXPECT_EQ(Files(monitorFolder_), changed);
+
+  windows.Open("QMX Driver Monitor", monitorFolder_ + "/");
+  run = Qmxprofile({"restore", backup_, "--offline", "--folder", monitorFolder_}, &access);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("A monitor is running: restore without --offline"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(Files(monitorFolder_), changed);
+  EXPECT_TRUE(windows.Posts().empty());
+}
+
 }  // namespace
