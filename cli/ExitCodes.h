@@ -4,9 +4,11 @@
 namespace exit_code {
 constexpr int kDone = 0;
 // A problem found (check, diff), or a refusal: a file with problems, a file
-// that exists, a customizer already running.
+// that exists, a customizer already running, the monitor's lock abandoned.
 constexpr int kProblem = 1;
-constexpr int kUsage = 2;  // bad arguments, or a file that cannot be read
-constexpr int kNoMonitor = 3;  // no monitor, or it ended or could not be reached
-constexpr int kNoAnswer = 4;   // the monitor did not say it had applied within the bound
+constexpr int kUsage = 2;      // bad arguments, or a file or folder that cannot be read
+constexpr int kNoMonitor = 3;  // no monitor, or it ended during the wait
+// A bound passed: the monitor's lock held by another program, or no answer
+// from the monitor (or its WM_CLOSE on a removal of the mouse).
+constexpr int kNoAnswer = 4;
 }  // namespace exit_code
