@@ -293,6 +293,14 @@ void PortableWindowSystem::SetExStyle(WindowHandle window, std::uint32_t exStyle
   if (Window* record = Find(window)) record->exStyle = exStyle;
 }
 
+bool PortableWindowSystem::AllowFromLowerLevels(WindowHandle window, std::uint32_t message) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Window* record = Find(window);
+  if (record == nullptr || record->frame == nullptr) return false;
+  record->allowedFromLowerLevels.push_back(message);
+  return true;
+}
+
 // --- Showing and activating ---
 
 bool PortableWindowSystem::IsIconic(WindowHandle window) {
@@ -502,6 +510,13 @@ std::uint32_t PortableWindowSystem::ExStyleOf(WindowHandle window) const {
   std::lock_guard<std::mutex> lock(mutex_);
   const Window* record = Find(window);
   return record != nullptr ? record->exStyle : 0;
+}
+
+std::vector<std::uint32_t> PortableWindowSystem::AllowedFromLowerLevels(
+    WindowHandle window) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const Window* record = Find(window);
+  return record != nullptr ? record->allowedFromLowerLevels : std::vector<std::uint32_t>{};
 }
 
 std::string PortableWindowSystem::ClassNameOf(WindowHandle window) const {

@@ -82,6 +82,10 @@ class Win32WindowSystem final : public WindowSystem {
     ::SetWindowLongA(Hwnd(window), GWL_EXSTYLE, static_cast<LONG>(exStyle));
   }
 
+  bool AllowFromLowerLevels(WindowHandle window, std::uint32_t message) override {
+    return ::ChangeWindowMessageFilterEx(Hwnd(window), message, MSGFLT_ALLOW, nullptr) != FALSE;
+  }
+
   bool IsIconic(WindowHandle window) override { return ::IsIconic(Hwnd(window)) != FALSE; }
 
   void ShowWindow(WindowHandle window, int command) override {
