@@ -210,10 +210,13 @@ std::vector<PortableWindowSystem::Timer>::iterator PortableWindowSystem::Earlies
   });
 }
 
-// Every message of the queue came from a post: those that only the system
-// makes are dropped, as the Win32 backend does.
+// Every message of the queue came from a post to an own window: those of a
+// window's creation and destruction and callback timer ticks are dropped, as
+// the Win32 backend does.
 void PortableWindowSystem::Dispatch(const Posted& message) {
-  if (OnlyFromTheSystem(message.message, message.lParam)) return;
+  if (IsLifeCycleMessage(message.message) || IsCallbackTimer(message.message, message.lParam)) {
+    return;
+  }
   FrameWindow* frame = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);

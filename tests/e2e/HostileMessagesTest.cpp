@@ -78,5 +78,23 @@ TEST_F(HostileMessages, AreHarmlessWhateverTheyCarry) {
   EXPECT_EQ(ReadFileText(folder.File("config\\Default0.gmp")), profile);
 }
 
+// A library of the process (here the driver library) may set a timer of its
+// own with a callback: it ticks, while the forged ones addressed to the
+// monitor's window are still dropped.
+TEST_F(HostileMessages, DoNotStopTheTimersOfALibraryOfTheProcess) {
+  folder.SetMousePresent(true);
+  ASSERT_TRUE(WriteFileText(folder.File("vmouse_timer"), ""));
+  ChildProcess& monitor = StartMonitor();
+  HWND window = WaitForMonitorWindow(monitor);
+  ASSERT_NE(window, nullptr);
+  PostMessageA(window, WM_TIMER, 500, kForeignAddress);
+  EXPECT_TRUE(WaitFor([&] { return folder.MouseLog().FindLine("Library timer ticked") >= 0; }))
+      << folder.MouseLog().Text();
+  ASSERT_TRUE(Answers(window));
+  EXPECT_TRUE(monitor.Running());
+  ASSERT_TRUE(CloseMonitor(monitor));
+  EXPECT_EQ(monitor.ExitCode(), 0u);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -3,7 +3,9 @@
 // plugs and unplugs it later. Writes succeed only while the mouse is plugged
 // in and the device they go through is open; all others are refused. A fault
 // mode makes the writes that would succeed fail, or makes every write slow or
-// hang.
+// hang. When the file "vmouse_timer" lies beside the DLL, opening the device
+// monitor sets a timer of the library's own with a callback, whose first
+// tick is logged ("Library timer ticked").
 #pragma once
 
 #include <windows.h>
