@@ -79,18 +79,24 @@ TEST_F(HostileMessages, AreHarmlessWhateverTheyCarry) {
 }
 
 // A library of the process (here the driver library) may set a timer of its
-// own with a callback: it ticks, while the forged ones addressed to the
-// monitor's window are still dropped.
+// own with a callback: it ticks. A forged tick addressed to the monitor's
+// window is dropped even when it carries the address of that callback, which
+// the system would call.
 TEST_F(HostileMessages, DoNotStopTheTimersOfALibraryOfTheProcess) {
   folder.SetMousePresent(true);
   ASSERT_TRUE(WriteFileText(folder.File("vmouse_timer"), ""));
   ChildProcess& monitor = StartMonitor();
   HWND window = WaitForMonitorWindow(monitor);
   ASSERT_NE(window, nullptr);
-  PostMessageA(window, WM_TIMER, 500, kForeignAddress);
   EXPECT_TRUE(WaitFor([&] { return folder.MouseLog().FindLine("Library timer ticked") >= 0; }))
       << folder.MouseLog().Text();
+  const std::uintptr_t callback = folder.MouseLog().LibraryTimerCallback();
+  ASSERT_NE(callback, 0u) << folder.MouseLog().Text();
+  for (WPARAM id : {1, 500}) PostMessageA(window, WM_TIMER, id, static_cast<LPARAM>(callback));
+  Sleep(500);  // the loop takes the posts (a sent message would overtake them)
   ASSERT_TRUE(Answers(window));
+  EXPECT_EQ(folder.MouseLog().FindLine("Library timer called for window"), -1)
+      << folder.MouseLog().Text();
   EXPECT_TRUE(monitor.Running());
   ASSERT_TRUE(CloseMonitor(monitor));
   EXPECT_EQ(monitor.ExitCode(), 0u);

@@ -2,8 +2,10 @@
 // the shell's right-click notification and driven with the keyboard.
 #include <windows.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "Files.h"
 #include "MonitorTest.h"
 #include "Notices.h"
 #include "TrayIconQuery.h"
@@ -223,16 +225,15 @@ TEST_F(TrayMenuByMouse, OpensOnARightClickOnTheIconInWinesTrayWindow) {
 // While the menu is open, its own message loop takes what is posted to the
 // monitor's window. The messages that only the system makes do nothing there
 // either: the menu closes, and the monitor runs on and ends once, in order.
+// The creation messages carry a pointer and cannot be posted at all; the
+// timer tick carries the address of the driver library's own timer callback,
+// which the system would call.
 struct PostedInMenuCase {
   const char* name;
   UINT message;
   WPARAM wParam;
 };
 
-// An address that is no code of the monitor's.
-constexpr LPARAM kForeignAddress = 0x12345678;
-
-// The creation messages carry a pointer and cannot be posted at all.
 const PostedInMenuCase kPostedInMenu[] = {
     {"NcDestroy", WM_NCDESTROY, 0},
     {"Destroy", WM_DESTROY, 0},
@@ -245,15 +246,19 @@ class TrayMenuLoop : public MonitorTest, public ::testing::WithParamInterface<Po
 
 TEST_P(TrayMenuLoop, DropsWhatOnlyTheSystemSends) {
   folder.SetMousePresent(true);
+  ASSERT_TRUE(WriteFileText(folder.File("vmouse_timer"), ""));
   ChildProcess& monitor = StartMonitor();
   HWND window = WaitForMonitorWindow(monitor);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(WaitFor([&] { return TrayIconShown(window); }));
+  const std::uintptr_t callback = folder.MouseLog().LibraryTimerCallback();
+  ASSERT_NE(callback, 0u) << folder.MouseLog().Text();
 
   ASSERT_TRUE(PostMessageA(window, kTrayNotification, 0, WM_RBUTTONDOWN));
   ASSERT_TRUE(WaitFor([&] { return VisibleMenuOf(monitor.Id()) != nullptr; }))
       << "no menu appeared";
-  ASSERT_TRUE(PostMessageA(window, GetParam().message, GetParam().wParam, kForeignAddress));
+  ASSERT_TRUE(PostMessageA(window, GetParam().message, GetParam().wParam,
+                           static_cast<LPARAM>(callback)));
   Sleep(200);  // the menu's loop takes the message
   PressKeys({VK_ESCAPE});
   EXPECT_TRUE(WaitFor([&] { return VisibleMenuOf(monitor.Id()) == nullptr; }))
@@ -269,6 +274,7 @@ TEST_P(TrayMenuLoop, DropsWhatOnlyTheSystemSends) {
   EXPECT_EQ(log.Find("Open_DevMonitor", log.Find("Open_DevMonitor") + 1), -1) << log.Text();
   EXPECT_EQ(log.Find("Close_DevMonitor", log.Find("Close_DevMonitor") + 1), -1) << log.Text();
   EXPECT_GE(log.Find("Close_DevMonitor"), 0) << log.Text();
+  EXPECT_EQ(log.FindLine("Library timer called for window"), -1) << log.Text();
   EXPECT_FALSE(TrayIconShown(window));
 }
 

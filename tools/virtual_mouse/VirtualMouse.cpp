@@ -85,14 +85,20 @@ int Write(const bool& isOpen, const char* name, const unsigned char* buffer, int
 }
 
 // A timer of the library's own, with a callback, on the thread that opened
-// the device monitor, as a driver library may set one: its first tick is
-// logged and ends it.
-constexpr UINT kLibraryTimerMs = 50;
+// the device monitor, as a driver library may set one. Its first tick is
+// logged; so is every call of the callback for a window, which only a
+// forged tick addressed to a window can make.
+constexpr UINT kLibraryTimerMs = 100;
 
-void CALLBACK LibraryTimerTick(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
-  if (g_state.libraryTimer == id) g_state.libraryTimer = 0;
-  g_log.Write("Library timer ticked");
+void CALLBACK LibraryTimerTick(HWND window, UINT, UINT_PTR, DWORD) {
+  static bool ticked = false;
+  if (window != nullptr) {
+    g_log.Write("Library timer called for window " +
+                Hex(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window)), 8));
+  } else if (!ticked) {
+    ticked = true;
+    g_log.Write("Library timer ticked");
+  }
 }
 
 void PostToMonitor(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -127,6 +133,8 @@ int OpenMonitor(HWND window, UINT eventMessage, UINT arrivalMessage) {
   }
   if (GetFileAttributesA((g_state.folder + "vmouse_timer").c_str()) != INVALID_FILE_ATTRIBUTES) {
     g_state.libraryTimer = SetTimer(nullptr, 0, kLibraryTimerMs, &LibraryTimerTick);
+    g_log.Write("Library timer set " +
+                Hex(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(&LibraryTimerTick)), 8));
   }
   const bool listening =
       g_controller.Start(g_state.module, MailslotNameFor(g_state.folder), &HandleCommand);
