@@ -286,10 +286,11 @@ class Win32WindowSystem final : public WindowSystem {
     frame.object->AttachHandle(this, Opaque(hwnd));
   }
 
+  // A frame whose creation is refused stays until CreateWindowExA returns.
   void Release(Frame& frame) {
     ::SetWindowLongPtrA(frame.hwnd, GWLP_USERDATA, 0);
     frame.object->AttachHandle(this, 0);
-    Forget(&frame);
+    if (!frame.creating) Forget(&frame);
   }
 
   void Forget(const Frame* frame) {
