@@ -44,6 +44,7 @@ CMonitorWnd::~CMonitorWnd() { mouseSettingsKey_.Close(); }
 
 CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
   if (Default(msg::kCreate, wParam, lParam) == -1) return -1;
+  AllowMessagesFromLowerLevels();
   media_.emplace(platform_.input, platform_.windowAccess, platform_.registry,
                  static_cast<TimerControl&>(*this), Handle());
 

@@ -22,6 +22,7 @@ struct State {
   HWND window = nullptr;
   UINT eventMessage = 0;
   UINT arrivalMessage = 0;
+  UINT_PTR libraryTimer = 0;
 };
 
 CRITICAL_SECTION g_lock;
@@ -83,6 +84,23 @@ int Write(const bool& isOpen, const char* name, const unsigned char* buffer, int
   return takeable && !failed ? 1 : 0;
 }
 
+// A timer of the library's own, with a callback, on the thread that opened
+// the device monitor, as a driver library may set one. Its first tick is
+// logged; so is every call of the callback for a window, which only a
+// forged tick addressed to a window can make.
+constexpr UINT kLibraryTimerMs = 100;
+
+void CALLBACK LibraryTimerTick(HWND window, UINT, UINT_PTR, DWORD) {
+  static bool ticked = false;
+  if (window != nullptr) {
+    g_log.Write("Library timer called for window " +
+                Hex(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window)), 8));
+  } else if (!ticked) {
+    ticked = true;
+    g_log.Write("Library timer ticked");
+  }
+}
+
 void PostToMonitor(UINT message, WPARAM wParam, LPARAM lParam) {
   if (g_state.window != nullptr) PostMessageA(g_state.window, message, wParam, lParam);
 }
@@ -113,6 +131,11 @@ int OpenMonitor(HWND window, UINT eventMessage, UINT arrivalMessage) {
     g_state.eventMessage = eventMessage;
     g_state.arrivalMessage = arrivalMessage;
   }
+  if (GetFileAttributesA((g_state.folder + "vmouse_timer").c_str()) != INVALID_FILE_ATTRIBUTES) {
+    g_state.libraryTimer = SetTimer(nullptr, 0, kLibraryTimerMs, &LibraryTimerTick);
+    g_log.Write("Library timer set " +
+                Hex(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(&LibraryTimerTick)), 8));
+  }
   const bool listening =
       g_controller.Start(g_state.module, MailslotNameFor(g_state.folder), &HandleCommand);
   g_log.Write("Open_DevMonitor " +
@@ -124,6 +147,8 @@ int OpenMonitor(HWND window, UINT eventMessage, UINT arrivalMessage) {
 
 int CloseMonitor() {
   g_controller.Stop();
+  if (g_state.libraryTimer != 0) KillTimer(nullptr, g_state.libraryTimer);
+  g_state.libraryTimer = 0;
   Locked locked;
   g_state.window = nullptr;
   g_log.Write("Close_DevMonitor");
