@@ -108,7 +108,7 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
     CloseCompanionWindows();
   }
 
-  RequestUploadStop();
+  StopUploadsForGood();
   CloseDriverLibrary(StopSettingsThread());
 
   StopMacroThread();

@@ -11,7 +11,7 @@ CMonitorWnd::LResult CMonitorWnd::OnQueryEndSession(WParam, LParam) { return 1; 
 CMonitorWnd::LResult CMonitorWnd::OnEndSession(WParam ending, LParam) {
   if (ending == 0) return 0;
   macroPlayer_.ReleaseAndStop();
-  RequestUploadStop();
+  StopUploadsForGood();
   CloseDriverLibrary(StopSettingsThread());
   if (trayIconShown_) RemoveTrayIcon();
   return 0;

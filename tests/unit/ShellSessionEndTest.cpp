@@ -50,6 +50,7 @@ class SessionEndTest : public MonitorTest {
         world.clock.Advance(10);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
+      inLongWait_ = false;
     });
     Send(msg::kDeviceEvent, 0x4000, 3);
     ASSERT_TRUE(WaitUntil([this] { return inLongWait_.load(); }));
@@ -133,6 +134,7 @@ TEST_F(SessionEndTest, ACancelledEndOfTheSessionChangesNothing) {
 // WM_CLOSE while a macro holds keys: they are released at once, and the
 // shutdown does not wait out the macro's wait beyond its bound.
 TEST_F(SessionEndTest, ClosingReleasesWhatAMacroHoldsAndDoesNotWaitOutItsWait) {
+  const LetGoAtScopeEnd letGo(goOn_, inLongWait_);
   GiveButton3AMacro();
   PlayUntilTheLongWait();
   world.log.Clear();
