@@ -43,8 +43,8 @@ class MacroPlayer {
   // the macro thread is joined).
   void RequestStop();
 
-  // Window thread, when the session ends and the process may be ended at
-  // any moment: stops the macro for good and releases at once, newest first,
+  // Window thread, when the session ends (the process may be ended at any
+  // moment) and first thing when the monitor closes: stops the macro for good and releases at once, newest first,
   // every key and button it holds down. The macro thread sends no input
   // after this, and no macro starts again.
   void ReleaseAndStop();

@@ -72,12 +72,11 @@ bool CMonitorWnd::StopSettingsThread() {
   return StopWorker(process_.SettingsThread, settingsThreadGivenUp_, kSettingsThreadStopBoundMs);
 }
 
-// What a playing macro holds is released at once, and it sends nothing
-// more; it may still sleep out its current wait, which shutdown does not
-// wait for beyond the bound.
+// What a playing macro held was released at the start of the shutdown, and
+// it sends nothing more; it may still sleep out its current wait, which
+// shutdown does not wait for beyond the bound.
 void CMonitorWnd::StopMacroThread() {
   if (process_.MacroThread.handle == 0) return;
-  macroPlayer_.ReleaseAndStop();
   StopWorker(process_.MacroThread, macroThreadGivenUp_, kMacroThreadStopBoundMs);
 }
 

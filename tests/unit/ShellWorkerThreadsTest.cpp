@@ -53,7 +53,8 @@ TEST_F(WorkerThreadsTest, ShutdownStopsTheRunningUploadAndStartsNoQueuedOne) {
   const std::string start = "Driver SetFeature 01 88 00 00 00 00 00 76";
   EXPECT_EQ(std::count(lines.begin(), lines.end(), start), 1);
   EXPECT_TRUE(LinesStartingWith("Driver SetFeature 04 02").empty());
-  EXPECT_TRUE(LinesStartingWith("JoinThread 0").empty());  // no give-up
+  EXPECT_TRUE(LinesStartingWith("JoinThread 0").empty());  // no give-up,
+  EXPECT_TRUE(LinesStartingWith("EndProcess").empty());    // so an ordinary end
   EXPECT_FALSE(LinesStartingWith("FreeLibrary " + folder + "hiddriver.dll").empty());
   EXPECT_EQ(lines.back(), "Driver Close_DevMonitor");
   EXPECT_EQ(Count("Trace Thread Send Enable OK/Apply Button"), 0u);
@@ -292,21 +293,23 @@ TEST_F(WorkerThreadsTest, AHungDriverCallDoesNotKeepTheMonitorAlive) {
   Send(msg::kClose, 0, 0);
   app->ExitInstance();
 
-  // The shutdown went on after its bound, closed the device and released the
-  // single instance; the library stays loaded for the thread still in it.
+  // The shutdown went on after its bound and released the single instance,
+  // then ended the process at once, since the thread still runs in it. The
+  // library, one of whose calls never returned, is neither called again nor
+  // unloaded.
   const auto lines = Lines();
   const auto at = [&lines](const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) - lines.begin();
   };
   const auto join = at("JoinThread " + std::to_string(CMonitorWnd::kSettingsThreadStopBoundMs));
   ASSERT_LT(join, static_cast<std::ptrdiff_t>(lines.size()));
-  EXPECT_LT(join, at("Driver Close_FeatureDevice"));
-  EXPECT_LT(at("Driver Close_FeatureDevice"), at("Driver Close_ReportDevice"));
-  EXPECT_LT(at("Driver Close_ReportDevice"), at("Driver Close_DevMonitor"));
+  EXPECT_TRUE(LinesStartingWith("Driver").empty());
   EXPECT_TRUE(LinesStartingWith("FreeLibrary " + folder + "hiddriver.dll").empty());
   EXPECT_FALSE(world.shell.IconShown(window, 102));
-  EXPECT_LT(at("Driver Close_DevMonitor"),
-            at("ReleaseMutex Quillmarch_7214_Gaming_Mouse_Normal_Monitor"));
+  const auto released = at("ReleaseMutex Quillmarch_7214_Gaming_Mouse_Normal_Monitor");
+  EXPECT_LT(join, released);
+  EXPECT_EQ(lines.back(), "EndProcess 0");
+  EXPECT_LT(released, at("EndProcess 0"));
   ASSERT_NE(app->Window(), nullptr) << "the window object went while its thread ran in it";
 
   // Once the call returns, the upload ends at its next check and the thread
