@@ -152,8 +152,10 @@ TEST_F(MonitorTest, UploadsQueuedAtTheCloseAreNotStarted) {
 }
 
 // A driver write that never returns (the virtual mouse's fault mode hang)
-// does not keep the monitor alive: WM_CLOSE still ends it, with the device
-// link closed in its order and the single instance released.
+// does not keep the monitor alive: WM_CLOSE still ends it, with the single
+// instance released. The library, one of whose calls never returned, is not
+// called again: a library that guards its calls with a lock would hold the
+// monitor's window thread for good.
 TEST_F(MonitorTest, AHungDriverWriteDoesNotStopWmCloseFromEndingTheMonitor) {
   folder.SetMousePresent(false);
   ChildProcess& monitor = StartMonitor();
@@ -171,8 +173,12 @@ TEST_F(MonitorTest, AHungDriverWriteDoesNotStopWmCloseFromEndingTheMonitor) {
   ASSERT_TRUE(monitor.WaitForExit(20000)) << "the monitor still runs 20 s after WM_CLOSE";
   std::cout << "ended " << GetTickCount64() - closed << " ms after WM_CLOSE" << std::endl;
   EXPECT_EQ(monitor.ExitCode(), 0u);
-  EXPECT_TRUE(CallsInOrder(folder.MouseLog(), {"Hang", "Close_FeatureDevice", "Close_ReportDevice",
-                                               "Close_DevMonitor"}));
+  const VirtualMouseLog log = folder.MouseLog();
+  const int hang = log.Find("Hang");
+  ASSERT_GE(hang, 0) << log.Text();
+  for (const char* close : {"Close_FeatureDevice", "Close_ReportDevice", "Close_DevMonitor"}) {
+    EXPECT_LT(log.Find(close, hang), 0) << close << " after the hung write\n" << log.Text();
+  }
   HANDLE instance = OpenMutexA(SYNCHRONIZE, FALSE, kInstanceMutex);
   EXPECT_EQ(instance, nullptr) << kInstanceMutex << " still exists";
   if (instance != nullptr) CloseHandle(instance);
