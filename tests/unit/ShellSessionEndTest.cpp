@@ -178,6 +178,8 @@ TEST_F(SessionEndTest, ClosingReleasesWhatAMacroHoldsBeforeItWaitsForTheUpload) 
   const LetGoAtScopeEnd letGo(goOn_, inLongWait_);
   GiveButton3AMacro();
   PlayUntilTheLongWait();
+  // The first upload has ended before the driver gets its hook.
+  ASSERT_TRUE(WaitUntil([this] { return app->Process().UploadRunning == 0; }));
   driver.onSetFeature = [this](const unsigned char* bytes) {
     if (bytes[0] != 0x04 || uploadHeld_.exchange(true)) return;
     WaitUntil([this] { return app->Process().UploadStopRequested == 1; }, 60000);

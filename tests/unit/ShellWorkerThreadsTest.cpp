@@ -243,17 +243,26 @@ TEST_P(UploadStartStepTest, AStopThatMeetsTheStartStepWaitsForItAndEndsTheUpload
   // The window thread's stop, on a thread of its own since it is to wait.
   const bool removal = GetParam() == StopBy::kRemoval;
   const std::string settingsThread = std::to_string(app->Process().SettingsThread.id);
-  std::thread windowThread([&] {
+  const plat::WindowHandle window = Handle();
+  std::thread windowThread([this, removal, window] {
     if (removal) {
-      Send(msg::kDeviceArrival, 0, 0);
+      world.windows.Post(window, msg::kDeviceArrival, 0, 0);
+      world.windows.Pump();
     } else {
-      world.windows.DestroyFrame(Handle());
+      world.windows.DestroyFrame(window);
     }
   });
   // The line that follows the stop in each sequence: the removal's tray
   // icon removal, the shutdown's WM_QUIT to the thread.
   const std::string afterStop = removal ? "NotifyIcon 2" : "PostThread " + settingsThread + " 18";
-  const bool passedTheStop = WaitUntil([&] { return !LinesStartingWith(afterStop).empty(); }, 300);
+  const bool passedTheStop = WaitUntil(
+      [&] {
+        for (const std::string& line : world.log.Lines()) {
+          if (line.rfind(afterStop, 0) == 0) return true;
+        }
+        return false;
+      },
+      300);
   letGo_ = true;
   windowThread.join();
   EXPECT_FALSE(passedTheStop) << "the stop did not wait for the start step";
