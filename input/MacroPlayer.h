@@ -44,9 +44,10 @@ class MacroPlayer {
   void RequestStop();
 
   // Window thread, when the session ends (the process may be ended at any
-  // moment) and first thing when the monitor closes: stops the macro for good and releases at once, newest first,
-  // every key and button it holds down. The macro thread sends no input
-  // after this, and no macro starts again.
+  // moment) and first thing when the monitor closes: stops the macro for
+  // good and releases at once, newest first, every key and button it holds
+  // down. The macro thread sends no input after this, and no macro starts
+  // again.
   void ReleaseAndStop();
 
   bool Playing() const;

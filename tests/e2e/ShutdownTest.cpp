@@ -109,8 +109,8 @@ TEST_F(MonitorTest, UploadsQueuedAtTheCloseAreNotStarted) {
   ChildProcess& monitor = StartMonitor();
   HWND window = WaitForMonitorWindow(monitor);
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return folder.MouseLog().FindWrite("SetFeature", {0x02}) >= 0; },
-                      15000))
+  ASSERT_TRUE(
+      WaitFor([&] { return folder.MouseLog().FindWrite("SetFeature", {0x02}) >= 0; }, 15000))
       << folder.MouseLog().Text();
 
   // Four macro buttons in every profile, and every profile pending: each
@@ -131,9 +131,9 @@ TEST_F(MonitorTest, UploadsQueuedAtTheCloseAreNotStarted) {
   ASSERT_TRUE(WriteSharedSection(block, &error)) << error;
   const int before = static_cast<int>(folder.MouseLog().Calls().size());
   for (int i = 0; i < 3; ++i) PostMessageA(window, 1224, 0, 0);
-  ASSERT_TRUE(WaitFor(
-      [&] { return folder.MouseLog().FindWrite("SetFeature", kStartCommand, before) >= 0; }))
-      << folder.MouseLog().Text();
+  ASSERT_TRUE(WaitFor([&] {
+    return folder.MouseLog().FindWrite("SetFeature", kStartCommand, before) >= 0;
+  })) << folder.MouseLog().Text();
 
   const ULONGLONG closed = GetTickCount64();
   PostMessageA(window, WM_CLOSE, 0, 0);

@@ -161,14 +161,14 @@ TEST_F(DriverFaults, Soak) {
         // The library, one of whose calls never returned, is not called again.
         log.Read();
         const int hang = log.Find([](const DriverCall& c) { return c.name == "Hang"; });
-        const int closedAfter =
-            hang < 0 ? -1
-                     : log.Find(
-                           [](const DriverCall& c) {
-                             return c.name == "Close_FeatureDevice" ||
-                                    c.name == "Close_ReportDevice" || c.name == "Close_DevMonitor";
-                           },
-                           static_cast<std::size_t>(hang));
+        const int closedAfter = hang < 0 ? -1
+                                         : log.Find(
+                                               [](const DriverCall& c) {
+                                                 return c.name == "Close_FeatureDevice" ||
+                                                        c.name == "Close_ReportDevice" ||
+                                                        c.name == "Close_DevMonitor";
+                                               },
+                                               static_cast<std::size_t>(hang));
         if (closedAfter >= 0) faults.Add(cycle, "the driver library was called after a hung write");
         folder.SetMousePresent(false);
         Launch();

@@ -59,24 +59,23 @@ TEST_P(MacroTimelineTest, SleepsWhileMoreThanOneAndAHalfMsRemainThenYieldsToTheD
 
 INSTANTIATE_TEST_SUITE_P(
     Waits, MacroTimelineTest,
-    ::testing::Values(TimelineCase{"TenMs", {{0, 10, {8, 1}, 10000}}},
-                      TimelineCase{"OneMsOnlyYields", {{0, 1, {}, 1000}, {0, 1, {}, 2000}}},
-                      TimelineCase{"TwoMsSleepsOnce", {{0, 2, {1}, 2000}}},
-                      // The second deadline is 20 ms from the start, not 10 ms after the calls.
-                      TimelineCase{"CallsAreNotAddedToTheNextWait",
-                                   {{0, 10, {8, 1}, 10000}, {3000, 10, {5, 1}, 20000}}},
-                      // An overdue deadline does not wait; the next one is kept.
-                      TimelineCase{"LateCallsAreMadeUpAfterwards",
-                                   {{4000, 1, {}, 4000}, {0, 10, {5, 1}, 11000}}},
-                      // Up to 5 ms of lateness is made up by the wait after it,
-                      TimelineCase{"FiveMsLateIsMadeUp", {{5000, 10, {3, 1}, 10000}}},
-                      // beyond that it is a stall: the deadline moves to the
-                      // late action, and the wait after it is a whole one.
-                      TimelineCase{"SixMsLateIsAStall", {{6000, 10, {8, 1}, 16000}}},
-                      TimelineCase{"AStallIsNotMadeUp",
-                                   {{0, 10, {8, 1}, 10000},
-                                    {500000, 10, {8, 1}, 520000},
-                                    {0, 10, {8, 1}, 530000}}}),
+    ::testing::Values(
+        TimelineCase{"TenMs", {{0, 10, {8, 1}, 10000}}},
+        TimelineCase{"OneMsOnlyYields", {{0, 1, {}, 1000}, {0, 1, {}, 2000}}},
+        TimelineCase{"TwoMsSleepsOnce", {{0, 2, {1}, 2000}}},
+        // The second deadline is 20 ms from the start, not 10 ms after the calls.
+        TimelineCase{"CallsAreNotAddedToTheNextWait",
+                     {{0, 10, {8, 1}, 10000}, {3000, 10, {5, 1}, 20000}}},
+        // An overdue deadline does not wait; the next one is kept.
+        TimelineCase{"LateCallsAreMadeUpAfterwards", {{4000, 1, {}, 4000}, {0, 10, {5, 1}, 11000}}},
+        // Up to 5 ms of lateness is made up by the wait after it,
+        TimelineCase{"FiveMsLateIsMadeUp", {{5000, 10, {3, 1}, 10000}}},
+        // beyond that it is a stall: the deadline moves to the
+        // late action, and the wait after it is a whole one.
+        TimelineCase{"SixMsLateIsAStall", {{6000, 10, {8, 1}, 16000}}},
+        TimelineCase{
+            "AStallIsNotMadeUp",
+            {{0, 10, {8, 1}, 10000}, {500000, 10, {8, 1}, 520000}, {0, 10, {8, 1}, 530000}}}),
     [](const ::testing::TestParamInfo<TimelineCase>& info) { return info.param.name; });
 
 struct CostCase {

@@ -275,11 +275,9 @@ TEST_P(UploadStartStepTest, AStopThatMeetsTheStartStepWaitsForItAndEndsTheUpload
   ExpectSequence(writes, {"Driver SetFeature 01 88", "Driver SetFeature 03 01"});
 }
 
-INSTANTIATE_TEST_SUITE_P(, UploadStartStepTest,
-                         ::testing::Values(StopBy::kRemoval, StopBy::kClose),
+INSTANTIATE_TEST_SUITE_P(, UploadStartStepTest, ::testing::Values(StopBy::kRemoval, StopBy::kClose),
                          [](const ::testing::TestParamInfo<StopBy>& info) {
-                           return std::string(info.param == StopBy::kRemoval ? "Removal"
-                                                                             : "Close");
+                           return std::string(info.param == StopBy::kRemoval ? "Removal" : "Close");
                          });
 
 // A SetFeature that never returns: the virtual time runs on while it hangs,
