@@ -151,37 +151,44 @@ TEST_F(MonitorTest, UploadsQueuedAtTheCloseAreNotStarted) {
   EXPECT_GT(log.Find("Close_FeatureDevice"), log.LastWrite()) << log.Text();
 }
 
-// A driver write that never returns (the virtual mouse's fault mode hang)
-// does not keep the monitor alive: WM_CLOSE still ends it, with the single
-// instance released. The library, one of whose calls never returned, is not
-// called again: a library that guards its calls with a lock would hold the
-// monitor's window thread for good.
+// A driver write that never returns (the virtual mouse's fault modes hang
+// and hang locked) does not keep the monitor alive: WM_CLOSE still ends it,
+// with the single instance released. The library, one of whose calls never
+// returned, is not called again: one that guards its calls with a lock (the
+// locked mode) would otherwise hold the monitor's window thread for good.
 TEST_F(MonitorTest, AHungDriverWriteDoesNotStopWmCloseFromEndingTheMonitor) {
-  folder.SetMousePresent(false);
-  ChildProcess& monitor = StartMonitor();
-  HWND window = WaitForMonitorWindow(monitor);
-  ASSERT_NE(window, nullptr);
-  const int from = static_cast<int>(folder.MouseLog().Calls().size());
-  ASSERT_EQ(Vmousectl("fault hang"), 0u);
-  ASSERT_TRUE(WaitFor([&] { return folder.MouseLog().FindLine("Inject fault hang", from) >= 0; }));
-  ASSERT_EQ(Vmousectl("arrive"), 0u);
-  ASSERT_TRUE(WaitFor([&] { return folder.MouseLog().Find("Hang") >= 0; }, 10000))
-      << folder.MouseLog().Text();
+  for (const std::string mode : {"hang", "hang locked"}) {
+    SCOPED_TRACE(mode);
+    folder.SetMousePresent(false);
+    ChildProcess& monitor = StartMonitor();
+    HWND window = WaitForMonitorWindow(monitor);
+    ASSERT_NE(window, nullptr);
+    const int from = static_cast<int>(folder.MouseLog().Calls().size());
+    ASSERT_EQ(Vmousectl("fault " + mode), 0u);
+    ASSERT_TRUE(
+        WaitFor([&] { return folder.MouseLog().FindLine("Inject fault " + mode, from) >= 0; }));
+    ASSERT_EQ(Vmousectl("arrive"), 0u);
+    ASSERT_TRUE(WaitFor([&] { return folder.MouseLog().Find("Hang") >= 0; }, 10000))
+        << folder.MouseLog().Text();
 
-  const ULONGLONG closed = GetTickCount64();
-  PostMessageA(window, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(monitor.WaitForExit(20000)) << "the monitor still runs 20 s after WM_CLOSE";
-  std::cout << "ended " << GetTickCount64() - closed << " ms after WM_CLOSE" << std::endl;
-  EXPECT_EQ(monitor.ExitCode(), 0u);
-  const VirtualMouseLog log = folder.MouseLog();
-  const int hang = log.Find("Hang");
-  ASSERT_GE(hang, 0) << log.Text();
-  for (const char* close : {"Close_FeatureDevice", "Close_ReportDevice", "Close_DevMonitor"}) {
-    EXPECT_LT(log.Find(close, hang), 0) << close << " after the hung write\n" << log.Text();
+    const ULONGLONG closed = GetTickCount64();
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(monitor.WaitForExit(20000)) << "the monitor still runs 20 s after WM_CLOSE";
+    std::cout << mode << ": ended " << GetTickCount64() - closed << " ms after WM_CLOSE"
+              << std::endl;
+    EXPECT_EQ(monitor.ExitCode(), 0u);
+    const VirtualMouseLog log = folder.MouseLog();
+    const int hang = log.Find("Hang");
+    ASSERT_GE(hang, 0) << log.Text();
+    for (const char* close : {"Close_FeatureDevice", "Close_ReportDevice", "Close_DevMonitor"}) {
+      EXPECT_LT(log.Find(close, hang), 0) << close << " after the hung write\n" << log.Text();
+    }
+    HANDLE instance = OpenMutexA(SYNCHRONIZE, FALSE, kInstanceMutex);
+    EXPECT_EQ(instance, nullptr) << kInstanceMutex << " still exists";
+    if (instance != nullptr) CloseHandle(instance);
+    TearDown();
+    SetUp();
   }
-  HANDLE instance = OpenMutexA(SYNCHRONIZE, FALSE, kInstanceMutex);
-  EXPECT_EQ(instance, nullptr) << kInstanceMutex << " still exists";
-  if (instance != nullptr) CloseHandle(instance);
 }
 
 }  // namespace

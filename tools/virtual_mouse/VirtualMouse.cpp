@@ -25,6 +25,9 @@ struct State {
 };
 
 CRITICAL_SECTION g_lock;
+// The library's own lock around its device calls; only a write in the mode
+// "hang locked" holds it for long.
+CRITICAL_SECTION g_callLock;
 State g_state;
 DriverLog g_log;
 Controller g_controller;
@@ -44,7 +47,14 @@ std::string Hex(unsigned value, int digits) {
   return text;
 }
 
+// Waits while a write of the mode "hang locked" holds the library's lock.
+void WaitForTheLibrarysLock() {
+  EnterCriticalSection(&g_callLock);
+  LeaveCriticalSection(&g_callLock);
+}
+
 int Open(bool& isOpen, const char* name) {
+  WaitForTheLibrarysLock();
   Locked locked;
   isOpen = g_state.present;
   g_log.Write(std::string(name) + " " + (isOpen ? "1" : "0"));
@@ -52,6 +62,7 @@ int Open(bool& isOpen, const char* name) {
 }
 
 int Close(bool& isOpen, const char* name) {
+  WaitForTheLibrarysLock();
   Locked locked;
   isOpen = false;
   g_log.Write(name);
@@ -60,7 +71,8 @@ int Close(bool& isOpen, const char* name) {
 
 // A slow or hung write waits outside the lock, so that the controller can
 // still unplug the mouse or clear the mode, and the monitor can close the
-// devices, while the write is under way.
+// devices, while the write is under way (unless the hang holds the
+// library's lock).
 void WaitOutFault(const char* name, const unsigned char* buffer, int length) {
   const WriteFaults::Setting fault = g_faults.Current();
   if (fault.mode == WriteFaults::Mode::Delay) {
@@ -68,6 +80,11 @@ void WaitOutFault(const char* name, const unsigned char* buffer, int length) {
   } else if (fault.mode == WriteFaults::Mode::Hang) {
     g_log.Write(std::string("Hang ") + name + " " + DriverLog::Bytes(buffer, length));
     g_faults.WaitUntilReleased();
+  } else if (fault.mode == WriteFaults::Mode::HangLocked) {
+    EnterCriticalSection(&g_callLock);
+    g_log.Write(std::string("Hang ") + name + " " + DriverLog::Bytes(buffer, length));
+    g_faults.WaitUntilReleased();
+    LeaveCriticalSection(&g_callLock);
   }
 }
 
@@ -91,6 +108,7 @@ void PostToMonitor(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Load(HMODULE module) {
   InitializeCriticalSection(&g_lock);
+  InitializeCriticalSection(&g_callLock);
   g_state.module = module;
   g_state.folder = ModuleFolder(module);
   g_state.present =
@@ -98,7 +116,10 @@ void Load(HMODULE module) {
   g_log.SetPath(g_state.folder + "vmouse.log");
 }
 
-void Unload() { DeleteCriticalSection(&g_lock); }
+void Unload() {
+  DeleteCriticalSection(&g_callLock);
+  DeleteCriticalSection(&g_lock);
+}
 
 int SelectDevice(int vendorId, int productId) {
   g_log.Write("Set_VIDPID " + Hex(static_cast<unsigned>(vendorId), 4) + " " +
@@ -123,6 +144,7 @@ int OpenMonitor(HWND window, UINT eventMessage, UINT arrivalMessage) {
 }
 
 int CloseMonitor() {
+  WaitForTheLibrarysLock();
   g_controller.Stop();
   Locked locked;
   g_state.window = nullptr;
