@@ -102,6 +102,7 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   void ShowTrayRecord();
   void ShowMenu();
   void RequestUploadStop();
+  void StopUploadsForGood();
   bool BeginUploadRequest();
   void EndUploadRequest();
   bool StopSettingsThread();

@@ -26,6 +26,9 @@ struct State {
 };
 
 CRITICAL_SECTION g_lock;
+// The library's own lock around its device calls; only a write in the mode
+// "hang locked" holds it for long.
+CRITICAL_SECTION g_callLock;
 State g_state;
 DriverLog g_log;
 Controller g_controller;
@@ -45,7 +48,14 @@ std::string Hex(unsigned value, int digits) {
   return text;
 }
 
+// Waits while a write of the mode "hang locked" holds the library's lock.
+void WaitForTheLibrarysLock() {
+  EnterCriticalSection(&g_callLock);
+  LeaveCriticalSection(&g_callLock);
+}
+
 int Open(bool& isOpen, const char* name) {
+  WaitForTheLibrarysLock();
   Locked locked;
   isOpen = g_state.present;
   g_log.Write(std::string(name) + " " + (isOpen ? "1" : "0"));
@@ -53,6 +63,7 @@ int Open(bool& isOpen, const char* name) {
 }
 
 int Close(bool& isOpen, const char* name) {
+  WaitForTheLibrarysLock();
   Locked locked;
   isOpen = false;
   g_log.Write(name);
@@ -61,7 +72,8 @@ int Close(bool& isOpen, const char* name) {
 
 // A slow or hung write waits outside the lock, so that the controller can
 // still unplug the mouse or clear the mode, and the monitor can close the
-// devices, while the write is under way.
+// devices, while the write is under way (unless the hang holds the
+// library's lock).
 void WaitOutFault(const char* name, const unsigned char* buffer, int length) {
   const WriteFaults::Setting fault = g_faults.Current();
   if (fault.mode == WriteFaults::Mode::Delay) {
@@ -69,6 +81,11 @@ void WaitOutFault(const char* name, const unsigned char* buffer, int length) {
   } else if (fault.mode == WriteFaults::Mode::Hang) {
     g_log.Write(std::string("Hang ") + name + " " + DriverLog::Bytes(buffer, length));
     g_faults.WaitUntilReleased();
+  } else if (fault.mode == WriteFaults::Mode::HangLocked) {
+    EnterCriticalSection(&g_callLock);
+    g_log.Write(std::string("Hang ") + name + " " + DriverLog::Bytes(buffer, length));
+    g_faults.WaitUntilReleased();
+    LeaveCriticalSection(&g_callLock);
   }
 }
 
@@ -109,6 +126,7 @@ void PostToMonitor(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Load(HMODULE module) {
   InitializeCriticalSection(&g_lock);
+  InitializeCriticalSection(&g_callLock);
   g_state.module = module;
   g_state.folder = ModuleFolder(module);
   g_state.present =
@@ -116,7 +134,10 @@ void Load(HMODULE module) {
   g_log.SetPath(g_state.folder + "vmouse.log");
 }
 
-void Unload() { DeleteCriticalSection(&g_lock); }
+void Unload() {
+  DeleteCriticalSection(&g_callLock);
+  DeleteCriticalSection(&g_lock);
+}
 
 int SelectDevice(int vendorId, int productId) {
   g_log.Write("Set_VIDPID " + Hex(static_cast<unsigned>(vendorId), 4) + " " +
@@ -146,6 +167,7 @@ int OpenMonitor(HWND window, UINT eventMessage, UINT arrivalMessage) {
 }
 
 int CloseMonitor() {
+  WaitForTheLibrarysLock();
   g_controller.Stop();
   if (g_state.libraryTimer != 0) KillTimer(nullptr, g_state.libraryTimer);
   g_state.libraryTimer = 0;

@@ -32,7 +32,8 @@ int GetFeature(int length);
 int ReadReport(int length);
 
 // One controller command: "event <class> <argument>", "arrive", "remove" or
-// "fault none|fail|delay <ms>|hang" (the writes' fault mode, WriteFaults.h).
+// "fault none|fail|delay <ms>|hang|hang locked" (the writes' fault mode,
+// WriteFaults.h).
 void HandleCommand(const std::string& command);
 
 }  // namespace vmouse
