@@ -80,6 +80,9 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   void CheckGameProfile();
 
   void ApplyPointerSettings();
+  // The messages that other programs post to the window reach it whatever
+  // the integrity levels.
+  void AllowMessagesFromLowerLevels();
 
   // False while a worker thread that shutdown gave up on (SettingsThread
   // inside a driver call, MacroThread in a wait) still runs in this object:
@@ -99,6 +102,7 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   void ShowTrayRecord();
   void ShowMenu();
   void RequestUploadStop();
+  void StopUploadsForGood();
   bool BeginUploadRequest();
   void EndUploadRequest();
   bool StopSettingsThread();
