@@ -1,9 +1,10 @@
 // The clock a macro plays by. Each wait ends at a deadline counted from the
 // start of the playback, the sum of the delays waited for so far, and not
 // from the end of the input call before it: the time the calls take is not
-// added to the macro. Waits sleep while more than 1.5 ms remain (a sleep may
-// last up to a millisecond more than asked) and yield the rest, so no wait
-// ends before its deadline and few end much after it.
+// added to the macro. Each wait sleeps on the clock's fine wait up to the
+// deadline, and yields only the last few microseconds, or what remains when
+// a fine wait ended early, so no wait ends before its deadline and none
+// spins for long.
 #pragma once
 
 #include <cstdint>
