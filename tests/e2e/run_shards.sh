@@ -7,7 +7,8 @@
 #
 #   tests/e2e/run_shards.sh [SHARDS] [GTEST ARGUMENTS...]
 #
-# SHARDS defaults to E2E_SHARDS, else half the cores (at least 1, at most 8).
+# SHARDS defaults to E2E_SHARDS, else half the cores (at least 2, at most 8:
+# the tests mostly wait, so two share even one core well).
 # Each test is bounded by E2E_TEST_TIMEOUT_SECONDS (default 300; the test
 # program ends itself when one overruns) and each shard by
 # E2E_SHARD_TIMEOUT_SECONDS (default 1200). Prints each shard's summary and
@@ -19,7 +20,7 @@ cd "$repo"
 source tools/scripts/common.sh
 
 default_shards=$(($(nproc) / 2))
-((default_shards < 1)) && default_shards=1
+((default_shards < 2)) && default_shards=2
 ((default_shards > 8)) && default_shards=8
 shards=${1:-${E2E_SHARDS:-$default_shards}}
 if [[ $# -gt 0 ]]; then shift; fi
