@@ -41,6 +41,10 @@ cleanup() {
   for prefix in "$run"/prefix-*; do
     [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
   done
+  # A shard ended by a signal may not have stopped its X server itself.
+  for server in "$run"/xvfb-*; do
+    [ -f "$server" ] && kill "$(cat "$server")" 2>/dev/null || true
+  done
   rm -rf "$run"
 }
 trap cleanup EXIT
@@ -50,6 +54,7 @@ run_shard() {
   local index=$1
   shift
   start_xvfb
+  echo "$XVFB_PID" >"$run/xvfb-$index"
   trap 'stop_wine; stop_xvfb' EXIT
   start_wine "$run/prefix-$index" >/dev/null 2>&1
   cd build/windows
