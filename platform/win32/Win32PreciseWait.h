@@ -5,9 +5,10 @@
 //     on its server's whole milliseconds (up to 1 ms late, some 0.7 ms on
 //     average);
 //   - a high-resolution waitable timer (CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-//     Windows 10 1803 and later), made for waits that a few milliseconds'
-//     delay would spoil, and not tied to the raised timer resolution, which
-//     Windows 11 does not guarantee to a program whose windows are hidden;
+//     Windows 10 1803 and later), documented for waits that a few
+//     milliseconds' delay would spoil (the raised timer resolution alone
+//     is not guaranteed on Windows 11 to a program whose windows are
+//     hidden);
 //   - else Sleep, whole milliseconds under the raised timer resolution
 //     (a Sleep(n) then lasts up to about a millisecond more than n), which
 //     stops 1.5 ms short of the time so that the caller yields the rest.
