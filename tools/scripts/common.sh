@@ -3,7 +3,7 @@
 
 REQUIRED_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev g++-mingw-w64-i686-posix
   wine wine32:i386 xvfb xauth clang libclang-rt-dev python3 python3-matplotlib libcli11-dev
-  nlohmann-json3-dev nsis)
+  nlohmann-json3-dev nsis ccache)
 
 # Installs whatever of REQUIRED_PACKAGES is missing (as root, without
 # questions); does nothing when all are there.
@@ -27,6 +27,17 @@ install_missing_packages() {
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Compiles through ccache from here on: a build folder configured after this
+# (a fresh clone's included) takes from the cache what an earlier build
+# compiled the same way, and fills it on a new machine. The cache is
+# ccache's own (~/.cache/ccache, or CCACHE_DIR). The sloppiness lets it take
+# files compiled with a precompiled header (the unit tests).
+use_compiler_cache() {
+  command -v ccache >/dev/null 2>&1 || return 0
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 }
 
 # Starts Xvfb on a free display and exports DISPLAY; XVFB_PID is its process.
