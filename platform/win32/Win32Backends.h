@@ -20,5 +20,6 @@ Libraries& LibraryLoader();
 ProcessServices& Process();
 Clock& SystemClock();
 Trace& DebugTrace();
+CrashHandling& CrashResponse();
 
 }  // namespace plat::win32

@@ -6,6 +6,12 @@
 //   vmousectl fault fail         every write the mouse would take fails (0)
 //   vmousectl fault delay 200    every write takes 200 ms longer
 //   vmousectl fault hang         every write waits until the mode changes
+//   vmousectl fault crash        the next write faults inside the call
+//                                (SettingsThread)
+//   vmousectl fault crash-event  the next event faults on the library's own
+//                                thread (the one that reads these commands)
+//   vmousectl fault crash-window the library faults on the monitor's window
+//                                thread at once
 //   vmousectl fault none         writes behave again
 // Exit code 0 when the command was delivered, 2 when no monitor has the
 // virtual mouse open in this folder, 1 for a wrong command line.
@@ -21,7 +27,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: vmousectl event <class> <argument> | arrive | remove |\n"
-                 "                 fault none|fail|delay <ms>|hang\n");
+                 "                 fault none|fail|delay <ms>|hang|crash|crash-event|crash-window\n");
     return 1;
   }
   std::string command = argv[1];
