@@ -9,5 +9,7 @@ int main() {
   if (!plat::TakeOverFromCrashedMonitor(names::kInstanceMutex, names::kSharedMutex)) return 0;
   plat::Platform& platform = plat::Win32Platform();
   CMonitorApp app(platform, MONITOR_VENDOR_ID, MONITOR_PRODUCT_ID);
-  return app.Run(platform.windows);
+  const int exitCode = app.Run(platform.windows);
+  plat::AwaitCrashResponse();
+  return exitCode;
 }

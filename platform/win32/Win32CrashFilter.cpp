@@ -168,4 +168,11 @@ void InstallCrashFilter(const char* customizerTitle) {
   ::SetUnhandledExceptionFilter(&win32::OnUnhandledException);
 }
 
+void AwaitCrashResponse() {
+  const LONG owner = win32::g_state.respondingThread;
+  if (owner != 0 && owner != static_cast<LONG>(::GetCurrentThreadId())) {
+    ::Sleep(win32::kResponseBoundMs);
+  }
+}
+
 }  // namespace plat
