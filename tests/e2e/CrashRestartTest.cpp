@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "CrashFolder.h"
+#include "CustomizerStandIn.h"
 #include "ExpectedUpload.h"
 #include "InputTest.h"
 #include "SharedSection.h"
@@ -253,6 +254,41 @@ TEST_F(CrashRestart, ACrashDuringShutdownLeavesTheMonitorEnded) {
   EXPECT_NE(RestartRecord().find(" not restarted: the crash came during shutdown\r\n"),
             std::string::npos);
   EXPECT_TRUE(RecordedRestarts().empty());
+}
+
+// The customizer keeps the shared block's lock alive, which would make the
+// new monitor refuse its window; it is asked to close before the restart.
+TEST_F(CrashRestart, ACustomizerLeftOpenIsAskedToCloseAndTheNewMonitorStartsOnceItHas) {
+  ASSERT_NO_FATAL_FAILURE(StartMonitorWithProfiles({ProfileText()}));
+  CustomizerStandIn customizer(folder);
+  ASSERT_TRUE(customizer.Start());
+  ASSERT_TRUE(customizer.HoldLock());
+  ASSERT_NO_FATAL_FAILURE(Crash(kWindowThread));
+  EXPECT_TRUE(customizer.Process().WaitForExit(kBoundMs)) << "the customizer was not closed";
+  EXPECT_NE(folder.LogOf(kCustomizer).Text().find(" 16 0 0"), std::string::npos)
+      << folder.LogOf(kCustomizer).Text();
+  EXPECT_NE(WaitForSuccessor(kTakeOverBoundMs), nullptr) << "no new monitor within 5 s";
+}
+
+// A lock that outlives the crash (held by this test, which no WM_CLOSE
+// ends): the new monitor waits for it with a bound, then ends without a
+// window, and the record says why; the dump stays.
+TEST_F(CrashRestart, ALockThatStaysKeepsTheNewMonitorFromStartingAndTheRecordSaysWhy) {
+  ASSERT_NO_FATAL_FAILURE(StartMonitorWithProfiles({ProfileText()}));
+  HANDLE lock = OpenMutexA(SYNCHRONIZE, FALSE, kSharedMutex);
+  ASSERT_NE(lock, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Crash(kWindowThread));
+  const bool recorded = WaitFor(
+      [] {
+        return RestartRecord().find(" not restarted: the customizer did not close and kept the "
+                                    "shared block's lock\r\n") != std::string::npos;
+      },
+      15000, 100);
+  CloseHandle(lock);
+  EXPECT_TRUE(recorded);
+  EXPECT_TRUE(NoMonitorAppears(1000));
+  EXPECT_TRUE(WaitFor([] { return RunningMonitors() == 0; })) << "a monitor still runs";
+  EXPECT_EQ(CrashDumps().size(), 1u);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 // no second monitor may run. The restart record is emptied before each crash,
 // so that every crash is the first within the limit's window.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <map>
@@ -14,6 +13,7 @@
 #include "CrashFolder.h"
 #include "InputTest.h"
 #include "LogTail.h"
+#include "Processes.h"
 #include "SharedSection.h"
 #include "Soak.h"
 #include "UploadCheck.h"
@@ -38,20 +38,6 @@ DWORD ProcessOf(HWND window) {
   DWORD id = 0;
   GetWindowThreadProcessId(window, &id);
   return id;
-}
-
-// The monitor.exe processes of the prefix.
-int MonitorProcesses() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return -1;
-  PROCESSENTRY32 entry = {};
-  entry.dwSize = sizeof entry;
-  int count = 0;
-  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-    if (lstrcmpiA(entry.szExeFile, "monitor.exe") == 0) ++count;
-  }
-  CloseHandle(snapshot);
-  return count;
 }
 
 // The keys the target saw go down and not come up again.
@@ -81,8 +67,8 @@ class CrashRestart : public e2e::input::InputTest {
 
   bool Control(const std::string& command) { return SendToVirtualMouse(folder.Path(), command); }
 
-  // The whole start-up upload of the monitor that now runs, after the write
-  // index `from` of the log; empty when it came complete and exact.
+  // The whole start-up upload of the monitor that now runs, the first one
+  // at or after the log's call `from`; empty when it came complete and exact.
   std::string CheckUpload(LogTail& log, std::size_t from) {
     e2e::Bytes block;
     std::string error;
@@ -156,12 +142,19 @@ TEST_F(CrashRestart, Soak) {
     const auto moment = static_cast<Moment>(random.Between(0, 2));
     ++counts[static_cast<int>(moment)];
     if (moment == Moment::Upload) {
-      // A removal and an arrival, which uploads everything; the fault is
-      // set at a random point of that upload, and faults at the next write.
+      // A removal and an arrival, which uploads everything (37 writes about
+      // 100 ms apart); the fault is set at a random point of that upload, and
+      // faults at the next write.
       Control("remove");
       e2e::WaitFor([&] { return folder.ConfigInt("Setting", "Device", -1) == 0; });
       Control("arrive");
-      Sleep(static_cast<DWORD>(random.Between(1000, 5000)));
+      e2e::WaitFor(
+          [&] {
+            log.Read();
+            return log.Find(IsUploadStart) >= 0;
+          },
+          kUploadBoundMs, 50);
+      Sleep(static_cast<DWORD>(random.Between(0, 3500)));
       Control("fault crash");
     } else {
       DeviceEvent(0x4000, kMacroButton);
@@ -200,9 +193,13 @@ TEST_F(CrashRestart, Soak) {
     const std::vector<unsigned> held =
         HeldKeys(std::vector<TargetMessage>(all.begin() + static_cast<std::ptrdiff_t>(input), all.end()));
     if (!held.empty()) faults.Add(cycle, "keys left held: " + std::to_string(held.size()));
-    const std::string upload = CheckUpload(log, 0);
+    // The upload the crash cut short comes before.
+    log.Read();
+    const int crash = log.Find([](const DriverCall& call) { return call.name == "Crash"; });
+    const std::string upload =
+        crash < 0 ? "the library did not fault" : CheckUpload(log, static_cast<std::size_t>(crash));
     if (!upload.empty()) faults.Add(cycle, "after the restart: " + upload);
-    const int monitors = MonitorProcesses();
+    const int monitors = e2e::RunningMonitors();
     if (monitors != 1) faults.Add(cycle, std::to_string(monitors) + " monitors run");
     if (e2e::CrashDumps().size() != 1) faults.Add(cycle, "no dump, or more than one");
   }
