@@ -167,7 +167,11 @@ TEST_F(CrashRestart, Soak) {
       }
     }
     const ULONGLONG armed = GetTickCount64();
-    if (moment == Moment::Upload && WaitForSingleObject(crashed, 3000) == WAIT_TIMEOUT) {
+    const auto faulted = [&] {
+      log.Read();
+      return log.Find([](const DriverCall& call) { return call.name == "Crash"; }) >= 0;
+    };
+    if (moment == Moment::Upload && !e2e::WaitFor(faulted, 3000)) {
       // The upload ended before the fault was set: a profile switch writes.
       ++afterTheUpload;
       Control("event 0x7000 1");
