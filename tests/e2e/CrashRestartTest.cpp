@@ -5,6 +5,7 @@
 // a crash during shutdown.
 #include <windows.h>
 
+#include <fstream>
 #include <iostream>
 
 #include "CrashFolder.h"
@@ -254,6 +255,30 @@ TEST_F(CrashRestart, ACrashDuringShutdownLeavesTheMonitorEnded) {
   EXPECT_NE(RestartRecord().find(" not restarted: the crash came during shutdown\r\n"),
             std::string::npos);
   EXPECT_TRUE(RecordedRestarts().empty());
+}
+
+// Eleven dumps of earlier crashes and a file of the user's: the new dump
+// takes the place of the two oldest, the other file stays.
+TEST_F(CrashRestart, OnlyTheNewestTenDumpsAreKept) {
+  ASSERT_NO_FATAL_FAILURE(StartMonitorWithProfiles({ProfileText()}));
+  CreateDirectoryA((CrashFolder() + "\\..").c_str(), nullptr);
+  CreateDirectoryA(CrashFolder().c_str(), nullptr);
+  std::vector<std::string> earlier;
+  for (int day = 10; day <= 20; ++day) {
+    earlier.push_back("monitor-202511" + std::to_string(day) + "-120000-7.dmp");
+  }
+  for (const std::string& name : earlier) {
+    std::ofstream(CrashFolder() + "\\" + name) << "MDMP";
+  }
+  std::ofstream(CrashFolder() + "\\notes.txt") << "mine";
+  ASSERT_NO_FATAL_FAILURE(Crash(kWindowThread));
+
+  std::vector<std::string> expected(earlier.begin() + 2, earlier.end());
+  const std::vector<std::string> dumps = CrashDumps();
+  ASSERT_EQ(dumps.size(), 10u);
+  EXPECT_EQ(std::vector<std::string>(dumps.begin(), dumps.end() - 1), expected);
+  EXPECT_NE(dumps.back().find("-" + std::to_string(crashedId) + ".dmp"), std::string::npos);
+  EXPECT_TRUE(std::ifstream(CrashFolder() + "\\notes.txt").good());
 }
 
 // The customizer keeps the shared block's lock alive, which would make the
