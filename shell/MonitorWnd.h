@@ -82,6 +82,9 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>,
   void CheckGameProfile();
 
   void ApplyPointerSettings();
+  // The messages that other programs post to the window reach it whatever
+  // the integrity levels.
+  void AllowMessagesFromLowerLevels();
 
   // False while a worker thread that shutdown gave up on (SettingsThread
   // inside a driver call, MacroThread in a wait) still runs in this object:
@@ -106,6 +109,7 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>,
   void DeleteTrayRecord();
   void ShowMenu();
   void RequestUploadStop();
+  void StopUploadsForGood();
   bool BeginUploadRequest();
   void EndUploadRequest();
   bool StopSettingsThread();

@@ -7,6 +7,7 @@
 #include "platform/ProcessServices.h"
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Backends.h"
+#include "platform/win32/Win32Platform.h"
 
 namespace plat::win32 {
 namespace {
@@ -49,6 +50,13 @@ class Win32ProcessServices final : public ProcessServices {
   void CoUninitialize() override { ::CoUninitialize(); }
 
   void InitCommonControls() override { ::InitCommonControls(); }
+
+  // A crash response under way on another thread ends the process itself,
+  // once its dump and record are written.
+  void EndProcess(unsigned exitCode) override {
+    AwaitCrashResponse();
+    ::ExitProcess(exitCode);
+  }
 };
 
 class Win32Clock final : public Clock {

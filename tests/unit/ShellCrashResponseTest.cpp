@@ -109,7 +109,7 @@ TEST_P(CrashWhileEndingTest, OnceTheMonitorIsAskedToEndACrashNoLongerRestartsIt)
 INSTANTIATE_TEST_SUITE_P(
     Endings, CrashWhileEndingTest,
     ::testing::Values(EndingCase{"CancelledSessionEnd", msg::kEndSession, 0, true, false},
-                      EndingCase{"SessionEnd", msg::kEndSession, 1, false, false},
+                      EndingCase{"SessionEnd", msg::kEndSession, 1, false, true},
                       EndingCase{"TrayMenuExit", msg::kCommand, msg::kCommandExit, false, true},
                       EndingCase{"Close", msg::kClose, 0, false, true}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.what; });

@@ -6,6 +6,8 @@
 //   vmousectl fault fail         every write the mouse would take fails (0)
 //   vmousectl fault delay 200    every write takes 200 ms longer
 //   vmousectl fault hang         every write waits until the mode changes
+//   vmousectl fault hang locked  the same, holding the library's lock: every
+//                                open and close waits for the write as well
 //   vmousectl fault crash        the next write faults inside the call
 //                                (SettingsThread)
 //   vmousectl fault crash-event  the next event faults on the library's own
@@ -27,7 +29,8 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: vmousectl event <class> <argument> | arrive | remove |\n"
-                 "                 fault none|fail|delay <ms>|hang|crash|crash-event|crash-window\n");
+                 "                 fault none|fail|delay <ms>|hang|hang locked|crash|\n"
+                 "                       crash-event|crash-window\n");
     return 1;
   }
   std::string command = argv[1];
