@@ -257,6 +257,27 @@ TEST_F(CrashRestart, ACrashDuringShutdownLeavesTheMonitorEnded) {
   EXPECT_TRUE(RecordedRestarts().empty());
 }
 
+// A key combination button held down (Ctrl+C, repeating C): the crash on
+// another thread releases both, and the window thread's repeat sends nothing
+// more before the process ends.
+TEST_F(CrashRestart, ACrashReleasesAHeldKeyCombination) {
+  constexpr int kComboButton = 4;
+  constexpr unsigned kVkC = 0x43, kScanC = 0x2E;
+  ASSERT_NO_FATAL_FAILURE(StartMonitorWithProfiles(
+      {ProfileText().Button(kComboButton, KeyCombinationButton(kComboButton, kKeyC, kCtrl))}));
+  ASSERT_NO_FATAL_FAILURE(StartTarget());
+  ASSERT_NO_FATAL_FAILURE(DeviceEvent(kButtonEvent, kComboButton));
+  const std::vector<TargetMessage> held = target->NewMessagesOnceSettled(0, 2, IsInput);
+  ASSERT_TRUE(MessagesAre(held, {KeyDown(kVkControl, kScanControl), KeyDown(kVkC, kScanC)}));
+  Sleep(1200);  // into the repeat
+  ASSERT_NO_FATAL_FAILURE(Crash(kLibraryThread));
+  const std::vector<TargetMessage> all = target->Messages(IsInput);
+  ASSERT_GE(all.size(), 2u);
+  EXPECT_TRUE(MessagesAre(std::vector<TargetMessage>(all.end() - 2, all.end()),
+                          {KeyUp(kVkC, kScanC), KeyUp(kVkControl, kScanControl)}))
+      << Describe(all);
+}
+
 // Eleven dumps of earlier crashes and a file of the user's: the new dump
 // takes the place of the two oldest, the other file stays.
 TEST_F(CrashRestart, OnlyTheNewestTenDumpsAreKept) {
