@@ -2,6 +2,7 @@
 // Win32Platform bundles them; each is defined in the file of its area.
 #pragma once
 
+#include "platform/PeerWindows.h"
 #include "platform/Platform.h"
 
 namespace plat::win32 {
@@ -21,5 +22,8 @@ ProcessServices& Process();
 Clock& SystemClock();
 Trace& DebugTrace();
 CrashHandling& CrashResponse();
+// Not part of plat::Platform: only the profile tool talks to the monitor
+// from outside.
+PeerWindows& Peers();
 
 }  // namespace plat::win32
