@@ -97,6 +97,7 @@ void ButtonFunctions::DispatchButtonFunction(const ProfileData& block, std::uint
   if (record == nullptr) return;
 
   if (record->FunctionType == kFunctionKeyCombination) {
+    if (stopped_) return;
     activeCombination_ = ReadKeyCombination(*record);
     if (released) {
       ReleaseCombination(activeCombination_);
@@ -109,6 +110,7 @@ void ButtonFunctions::DispatchButtonFunction(const ProfileData& block, std::uint
 }
 
 void ButtonFunctions::OnComboTimer() {
+  if (stopped_) return;
   if (firstRepeat_) {
     timers_.StopTimer(kComboTimer);
     firstRepeat_ = false;
@@ -118,6 +120,7 @@ void ButtonFunctions::OnComboTimer() {
 }
 
 void ButtonFunctions::PressCombination(std::uint32_t combination) {
+  combinationHeld_ = true;
   ComboPress(sink_, combination);
   firstRepeat_ = true;
   timers_.StartTimer(kComboTimer, kFirstRepeatMs);
@@ -125,5 +128,13 @@ void ButtonFunctions::PressCombination(std::uint32_t combination) {
 
 void ButtonFunctions::ReleaseCombination(std::uint32_t combination) {
   timers_.StopTimer(kComboTimer);
+  combinationHeld_ = false;
   ComboRelease(sink_, combination);
+}
+
+// The timer is left alone: it belongs to the window thread, and its ticks
+// send nothing from now on.
+void ButtonFunctions::ReleaseHeldCombination() {
+  stopped_ = true;
+  if (combinationHeld_.exchange(false)) ComboRelease(sink_, activeCombination_);
 }

@@ -40,10 +40,14 @@ CMonitorWnd::CMonitorWnd(plat::Platform& platform, MonitorProcess& process)
       macroPlayer_(platform.input),
       buttonFunctions_(platform.input, macroPlayer_, *this) {}
 
-CMonitorWnd::~CMonitorWnd() { mouseSettingsKey_.Close(); }
+CMonitorWnd::~CMonitorWnd() {
+  platform_.crash.SetResponder(nullptr);
+  mouseSettingsKey_.Close();
+}
 
 CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
   if (Default(msg::kCreate, wParam, lParam) == -1) return -1;
+  platform_.crash.SetResponder(this);
   AllowMessagesFromLowerLevels();
   media_.emplace(platform_.input, platform_.windowAccess, platform_.registry,
                  static_cast<TimerControl&>(*this), Handle());
@@ -99,6 +103,7 @@ CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
 }
 
 CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
+  platform_.crash.ShutdownBegun();
   // A playing macro would go on typing while the joins below wait; what it
   // holds is released before anything else.
   macroPlayer_.ReleaseAndStop();
@@ -135,6 +140,8 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
     process_.LanguageLibrary = 0;
   }
   fullyCreated_ = false;
+  // Nothing is held and no icon shown any more.
+  platform_.crash.SetResponder(nullptr);
   return Default(msg::kDestroy, wParam, lParam);
 }
 
@@ -171,6 +178,7 @@ CMonitorWnd::LResult CMonitorWnd::OnTimer(WParam id, LParam lParam) {
 }
 
 CMonitorWnd::LResult CMonitorWnd::OnExit(WParam, LParam) {
+  platform_.crash.ShutdownBegun();
   platform_.windows.Post(Handle(), msg::kClose, 0, 0);
   return 0;
 }

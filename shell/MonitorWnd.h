@@ -22,7 +22,9 @@
 #include "shell/MonitorProcess.h"
 #include "shell/SharedBlock.h"
 
-class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl {
+class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>,
+                    private TimerControl,
+                    private plat::CrashResponder {
  public:
   using LResult = plat::LResult;
   using WParam = plat::WParam;
@@ -97,9 +99,14 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   void StartTimer(std::uintptr_t id, std::uint32_t ms) override;
   void StopTimer(std::uintptr_t id) override;
 
+  // CrashResponder (CrashResponse.cpp).
+  void CrashReleaseHeldInput() override;
+  void CrashRemoveTrayIcon() override;
+
   void Arrival();
   void Removal();
   void ShowTrayRecord();
+  void DeleteTrayRecord();
   void ShowMenu();
   void RequestUploadStop();
   void StopUploadsForGood();

@@ -65,16 +65,21 @@ CMonitorWnd::LResult CMonitorWnd::OnTaskbarCreated(WParam, LParam) {
 }
 
 void CMonitorWnd::RemoveTrayIcon() {
-  plat::NotifyIconRecord record;
-  record.window = Handle();
-  record.id = kIconId;
-  record.callbackMessage = msg::kSystray;
-  platform_.shell.NotifyIcon(kNimDelete, record);
+  DeleteTrayRecord();
   trayIconShown_ = false;
   if (trayIcon_ != 0) {
     platform_.shell.DestroyIcon(trayIcon_);
     trayIcon_ = 0;
   }
+}
+
+// The shell's delete alone: nothing allocated, the icon handle left as it is.
+void CMonitorWnd::DeleteTrayRecord() {
+  plat::NotifyIconRecord record;
+  record.window = Handle();
+  record.id = kIconId;
+  record.callbackMessage = msg::kSystray;
+  platform_.shell.NotifyIcon(kNimDelete, record);
 }
 
 CMonitorWnd::LResult CMonitorWnd::OnSystrayNotify(WParam, LParam mouseMessage) {

@@ -82,6 +82,11 @@ start_wine() {
   # A fresh prefix does not know .exe files as programs, so the shell would
   # give every program the generic document icon (the tray icon included).
   wine reg add 'HKCR\.exe' /ve /d exefile /f >/dev/null 2>&1 || true
+  # A process that no filter handles would be held suspended by the
+  # debugger's crash dialog; without the dialog it ends, and a monitor whose
+  # crash response fails fails the tests instead of hanging them.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    >/dev/null 2>&1 || true
 }
 
 # Ends every process of the prefix.
