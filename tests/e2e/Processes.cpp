@@ -137,28 +137,36 @@ int RunningMonitors() {
 }
 
 int EndProcessesInFolder(const std::string& folder, DWORD boundMs) {
-  std::vector<HANDLE> processes = OpenProcessesInFolder(folder);
-  // A program that is still starting has no window yet: ask again until all
-  // have ended or the bound is reached.
+  // Each pass looks again: a program that is still starting has no window
+  // yet, and one that ends may have started another just before (a monitor
+  // closed before its start-up has started the applets).
   const ULONGLONG end = GetTickCount64() + boundMs;
   for (;;) {
     bool anyRunning = false;
-    for (HANDLE process : processes) {
-      if (WaitForSingleObject(process, 0) != WAIT_TIMEOUT) continue;
-      anyRunning = true;
-      EnumWindows(&CloseWindowOfProcess, static_cast<LPARAM>(GetProcessId(process)));
+    for (HANDLE process : OpenProcessesInFolder(folder)) {
+      if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+        anyRunning = true;
+        EnumWindows(&CloseWindowOfProcess, static_cast<LPARAM>(GetProcessId(process)));
+      }
+      CloseHandle(process);
     }
     if (!anyRunning || GetTickCount64() >= end) break;
     Sleep(100);
   }
   int terminated = 0;
-  for (HANDLE process : processes) {
-    if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
-      TerminateProcess(process, 1);
-      WaitForSingleObject(process, kBoundMs);
-      ++terminated;
+  // Again until none is left, a few passes at most.
+  bool anyRunning = true;
+  for (int pass = 0; anyRunning && pass < 5; ++pass) {
+    anyRunning = false;
+    for (HANDLE process : OpenProcessesInFolder(folder)) {
+      if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+        anyRunning = true;
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, kBoundMs);
+        ++terminated;
+      }
+      CloseHandle(process);
     }
-    CloseHandle(process);
   }
   return terminated;
 }
