@@ -9,7 +9,7 @@
 #include "CliTestSupport.h"
 #include "cli/ProfileFileText.h"
 #include "profiles/ProfileStore.h"
-#include "profiles/StructEncoding.h"
+#include "inifiles/StructEncoding.h"
 
 namespace {
 

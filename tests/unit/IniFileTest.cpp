@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include "platform/portable/PortableProfileFiles.h"
+#include "inifiles/PortableProfileFiles.h"
 #include "profiles/IniFile.h"
-#include "profiles/StructEncoding.h"
+#include "inifiles/StructEncoding.h"
 
 namespace {
 

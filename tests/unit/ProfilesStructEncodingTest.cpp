@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "profiles/ProfileData.h"
-#include "profiles/StructEncoding.h"
+#include "inifiles/StructEncoding.h"
 
 namespace {
 

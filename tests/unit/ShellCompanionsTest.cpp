@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "profiles/Config.h"
-#include "profiles/StructEncoding.h"
+#include "inifiles/StructEncoding.h"
 #include "tests/unit/MonitorFixture.h"
 
 namespace monitor_test {

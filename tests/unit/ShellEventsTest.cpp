@@ -5,7 +5,7 @@
 #include <random>
 
 #include "profiles/Config.h"
-#include "profiles/StructEncoding.h"
+#include "inifiles/StructEncoding.h"
 #include "tests/unit/MonitorFixture.h"
 
 namespace monitor_test {
