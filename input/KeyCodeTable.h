@@ -16,6 +16,9 @@ struct KeyCodeEntry {
 };
 
 constexpr int kKeyCodeCount = 122;
+
+// The InputSink::KeyEvent flag of a key's release (KEYEVENTF_KEYUP).
+constexpr std::uint32_t kKeyEventKeyUp = 0x0002;
 extern const KeyCodeEntry KeyCodeTable[kKeyCodeCount];
 
 struct VirtualKeyLookup {

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kShowNormal = 1;  // SW_SHOWNORMAL
 constexpr std::uint32_t kCopyDataSize = 151;
 
 constexpr const char* kCompanionTitles[] = {
@@ -35,7 +34,7 @@ CMonitorWnd::LResult CMonitorWnd::OnCustomizer(WParam, LParam) {
   if (customizer != 0) {
     platform_.trace.Write("CMonitorWnd OnCustomizer hWnd!=NULL\n");
     if (platform_.windows.IsIconic(customizer)) {
-      platform_.windows.ShowWindow(customizer, kShowNormal);
+      platform_.windows.ShowWindow(customizer, show::kShowNormal);
     }
     platform_.windows.SetForeground(customizer);
     platform_.windows.SetActive(customizer);

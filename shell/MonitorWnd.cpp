@@ -151,10 +151,10 @@ CMonitorWnd::LResult CMonitorWnd::OnTimer(WParam id, LParam lParam) {
       platform_.windows.KillTimer(Handle(), timer::kFirstUpload);
       PostToSettingsThread(msg::kUploadEverything);
       break;
-    case timer::kVolumeRepeat:
+    case MediaControl::kVolumeTimer:
       if (media_) media_->OnVolumeTimer();
       break;
-    case timer::kComboRepeat:
+    case ButtonFunctions::kComboTimer:
       buttonFunctions_.OnComboTimer();
       break;
     default:

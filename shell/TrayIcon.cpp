@@ -12,7 +12,6 @@ constexpr std::uint32_t kIconId = 102;
 constexpr std::uint32_t kIconFlags = 7;  // NIF_MESSAGE | NIF_ICON | NIF_TIP
 constexpr std::uint32_t kMenuString = 0x0000;
 constexpr std::uint32_t kMenuSeparator = 0x0800;
-constexpr int kShowNormal = 1;
 constexpr std::uint32_t kTextOpenCustomizer = 1002;
 constexpr std::uint32_t kTextExit = 1003;
 constexpr std::uint32_t kTextTooltip = 1004;
@@ -82,7 +81,7 @@ CMonitorWnd::LResult CMonitorWnd::OnSystrayNotify(WParam, LParam mouseMessage) {
     case msg::kLButtonDown: {
       plat::WindowHandle popup = platform_.windows.LastActivePopup(Handle());
       if (popup == 0) popup = Handle();
-      if (platform_.windows.IsIconic(popup)) platform_.windows.ShowWindow(popup, kShowNormal);
+      if (platform_.windows.IsIconic(popup)) platform_.windows.ShowWindow(popup, show::kShowNormal);
       platform_.windows.SetForeground(popup);
       platform_.windows.SetActive(popup);
       break;
