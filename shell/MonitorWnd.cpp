@@ -1,7 +1,5 @@
 #include "shell/MonitorWnd.h"
 
-#include "pointer/PointerSettings.h"
-#include "profiles/ProfileStore.h"
 #include "shell/AppFolder.h"
 #include "shell/Messages.h"
 
@@ -32,23 +30,23 @@ const plat::MessageMapEntry<CMonitorWnd> CMonitorWnd::kMessageMap[16] = {
 CMonitorWnd::CMonitorWnd(plat::Platform& platform, MonitorProcess& process)
     : platform_(platform),
       process_(process),
-      workingBlock_(std::make_unique<ProfileData>()),
-      sharedBlock_(platform.sync),
-      mouseSettingsKey_(platform.registry),
+      working_(platform.sync, platform.ini, platform.registry, platform.pointer),
+      companions_(platform.windows, platform.shell, platform.ini, platform.trace, working_),
+      games_(platform.windows, platform.processes),
       settingsSnapshot_(std::make_unique<ProfileData>()),
       uploader_(driver_, platform.clock, process.UploadStopRequested),
       macroPlayer_(platform.input),
-      buttonFunctions_(platform.input, macroPlayer_, *this) {}
+      buttonFunctions_(platform.input, macroPlayer_, *this),
+      com_(platform.process) {}
 
-CMonitorWnd::~CMonitorWnd() { mouseSettingsKey_.Close(); }
+CMonitorWnd::~CMonitorWnd() = default;
 
 CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
   if (Default(msg::kCreate, wParam, lParam) == -1) return -1;
   media_.emplace(platform_.input, platform_.windowAccess, platform_.registry,
                  static_cast<TimerControl&>(*this), Handle());
 
-  platform_.process.CoInitialize();
-  comInitialized_ = true;
+  com_.Enter();
   platform_.process.InitCommonControls();
 
   char modulePath[260] = {};
@@ -57,21 +55,12 @@ CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
       length == 0 ? std::string() : AppFolderFromModulePath(std::string(modulePath, length));
 
   process_.LanguageLibrary = platform_.libraries.Load((process_.AppFolder + "lan.dll").c_str());
-  configPath_ = ConfigFilePath(process_.AppFolder);
-  mouseSettingsKey_.Open(kMouseSettingsPath, kKeyAllAccess);
+  companions_.SetFolder(process_.AppFolder);
+  working_.OpenMouseSettingsKey();
   driver_.Load(platform_.libraries, process_.AppFolder);
 
-  ResetProfileData(*workingBlock_);
-  LoadProfiles(*workingBlock_, platform_.ini, process_.AppFolder, [this](ProfileRecord& current) {
-    ReadPointerSettings(current, platform_.registry);
-  });
-  LoadOsdSettings(platform_.ini, process_.AppFolder, osdSettings_);
-
-  bool lockExisted = false;
-  sharedBlockLock_ = platform_.sync.CreateNamedMutex(names::kSharedMutex, lockExisted);
-  if (lockExisted) return -1;
-  sharedBlock_.SetLock(sharedBlockLock_);
-  if (sharedBlock_.CreateSharedBlock()) sharedBlock_.WriteSharedBlock(*workingBlock_);
+  working_.Load(process_.AppFolder);
+  if (!working_.OpenSection()) return -1;
 
   process_.MacroThread = platform_.threads.Start(&MacroThreadMain, this, kWorkerStackSize);
   process_.SettingsThread = platform_.threads.Start(&SettingsThreadMain, this, kWorkerStackSize);
@@ -85,14 +74,14 @@ CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
   if (present) {
     platform_.windows.SetTimer(Handle(), timer::kFirstUpload, timer::kFirstUploadMs);
     AddTrayIcon();
-    if (process_.OpenCustomizerAtStart) OnCustomizer(0, 0);
+    if (process_.OpenCustomizerAtStart) companions_.OpenCustomizer();
     process_.DeviceState = kDeviceConnected;
   } else {
     process_.DeviceState = kDeviceNotFound;
   }
-  SaveDeviceState(platform_.ini, configPath_, present ? 1 : 0);
-  ApplyPointerSettings();
-  StartCompanions();
+  SaveDeviceState(platform_.ini, companions_.ConfigPath(), present ? 1 : 0);
+  working_.ApplyPointerSettings();
+  companions_.StartPrograms();
   fullyCreated_ = true;
   return 0;
 }
@@ -103,9 +92,8 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
     platform_.windows.KillTimer(Handle(), timer::kFirstUpload);
   }
   if (fullyCreated_) {
-    const plat::WindowHandle customizer = FindCustomizer();
-    if (customizer != 0) platform_.windows.Post(customizer, msg::kClose, 0, 0);
-    CloseCompanionWindows();
+    companions_.CloseCustomizer();
+    companions_.CloseWindows();
   }
 
   RequestUploadStop();
@@ -113,16 +101,8 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
 
   StopMacroThread();
 
-  if (comInitialized_) {
-    platform_.process.CoUninitialize();
-    comInitialized_ = false;
-  }
-
-  sharedBlock_.CloseSharedBlock();
-  if (sharedBlockLock_ != 0) {
-    platform_.sync.Close(sharedBlockLock_);
-    sharedBlockLock_ = 0;
-  }
+  com_.Reset();
+  working_.CloseSection();
 
   if (trayIconShown_) RemoveTrayIcon();
 
@@ -144,9 +124,11 @@ void CMonitorWnd::CloseDriverLibrary(bool settingsThreadEnded) {
 
 CMonitorWnd::LResult CMonitorWnd::OnTimer(WParam id, LParam lParam) {
   switch (id) {
-    case timer::kGameCheck:
-      CheckGameProfile();
+    case timer::kGameCheck: {
+      const int game = games_.ProfileToSwitchTo(working_.Block());
+      if (game >= 0) SwitchProfile(game);
       break;
+    }
     case timer::kFirstUpload:
       platform_.windows.KillTimer(Handle(), timer::kFirstUpload);
       PostToSettingsThread(msg::kUploadEverything);
@@ -174,17 +156,6 @@ void CMonitorWnd::StartTimer(std::uintptr_t id, std::uint32_t ms) {
 
 void CMonitorWnd::StopTimer(std::uintptr_t id) { platform_.windows.KillTimer(Handle(), id); }
 
-void CMonitorWnd::ApplyPointerSettings() {
-  ProfileRecord* current = CurrentProfileRecord(*workingBlock_);
-  if (current == nullptr) return;
-  // The apply talks to the system and may take a while; it works on a copy
-  // and only the one field it may change is written back under the lock.
-  auto record = std::make_unique<ProfileRecord>(*current);
-  ::ApplyPointerSettings(*record, mouseSettingsKey_, platform_.pointer);
-  std::lock_guard<std::mutex> lock(workingBlockMutex_);
-  current->Acceleration = record->Acceleration;
-}
-
 bool CMonitorWnd::PostToSettingsThread(std::uintptr_t request) {
   return platform_.threads.PostToThread(process_.SettingsThread.id, msg::kUploadRequest, request,
                                         0);
@@ -192,12 +163,4 @@ bool CMonitorWnd::PostToSettingsThread(std::uintptr_t request) {
 
 bool CMonitorWnd::PostPlayRequest() {
   return platform_.threads.PostToThread(process_.MacroThread.id, msg::kPlayMacro, 0, 0);
-}
-
-plat::WindowHandle CMonitorWnd::FindCustomizer() {
-  return platform_.windows.FindByTitle(names::kCustomizerTitle);
-}
-
-plat::WindowHandle CMonitorWnd::FindOsd() {
-  return platform_.windows.FindByTitle(names::kOsdTitle);
 }

@@ -16,11 +16,14 @@
 #include "input/TimerControl.h"
 #include "platform/Framework.h"
 #include "platform/Platform.h"
-#include "pointer/RegistryKey.h"
 #include "profiles/Config.h"
 #include "profiles/ProfileData.h"
+#include "shell/Companions.h"
+#include "shell/DeviceEventDecoding.h"
+#include "shell/GameWatcher.h"
 #include "shell/MonitorProcess.h"
-#include "shell/SharedBlock.h"
+#include "shell/OwnedHandles.h"
+#include "shell/WorkingSet.h"
 
 class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl {
  public:
@@ -62,32 +65,22 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   LResult OnTaskbarCreated(WParam wParam, LParam lParam);
 
   // Device events.
-  void DispatchDeviceEvent(std::uint32_t code);
+  void RouteDeviceEvent(const DeviceEvent& event);
   void SwitchProfile(int index);
-  void ApplyMouseChange(std::uint32_t eventClass, std::uint32_t value);
+  void ApplyMouseChange(DeviceAction change, std::uint32_t value);
   void RunButtonProgram(int button);
 
-  // Companion programs.
-  void OnApplyAllSetting(int origin);
-  void StartCompanions();
-  void CloseCompanionWindows();
-  void WriteCpiNotice();
-  void ShowProfileNotice();
-
-  // Tray icon and game switching.
+  // Tray icon.
   void AddTrayIcon();
   void RemoveTrayIcon();
-  void CheckGameProfile();
-
-  void ApplyPointerSettings();
 
   // False while a worker thread that shutdown gave up on (SettingsThread
   // inside a driver call, MacroThread in a wait) still runs in this object:
   // the object must then stay until the process ends.
   bool WorkerThreadsEnded();
 
-  const ProfileData& WorkingBlock() const { return *workingBlock_; }
-  const OsdSettings& Osd() const { return osdSettings_; }
+  const ProfileData& WorkingBlock() const { return working_.Block(); }
+  const OsdSettings& Osd() const { return working_.Osd(); }
 
  private:
   // TimerControl, for the button and media functions.
@@ -107,29 +100,19 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   void CloseDriverLibrary(bool settingsThreadEnded);
   bool PostToSettingsThread(std::uintptr_t request);
   bool PostPlayRequest();
-  plat::WindowHandle FindCustomizer();
-  plat::WindowHandle FindOsd();
-  std::string CompanionPath(const char* relative) const;
 
   static void MacroThreadMain(void* window);
   static void SettingsThreadMain(void* window);
   void ServeMacroRequests();
   void ServeSettingsRequests();
   void CarryOutUploadRequest(std::uintptr_t request);
-  void SnapshotWorkingBlock();
 
   plat::Platform& platform_;
   MonitorProcess& process_;
 
-  std::string configPath_;
-  // The block lives on the heap: it is 42 KB and the worker threads read a
-  // snapshot of it, taken under workingBlockMutex_.
-  std::unique_ptr<ProfileData> workingBlock_;
-  std::mutex workingBlockMutex_;
-  OsdSettings osdSettings_{};
-  SharedBlock sharedBlock_;
-  plat::ObjectHandle sharedBlockLock_ = 0;
-  RegistryKey mouseSettingsKey_;
+  WorkingSet working_;
+  Companions companions_;
+  GameWatcher games_;
 
   DriverLibrary driver_;
   std::unique_ptr<ProfileData> settingsSnapshot_;
@@ -139,7 +122,7 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   std::optional<MediaControl> media_;
 
   // What start-up reached, so that shutdown undoes only that.
-  bool comInitialized_ = false;
+  ComApartment com_;
   bool deviceConnected_ = false;
   bool fullyCreated_ = false;
   plat::IconHandle trayIcon_ = 0;

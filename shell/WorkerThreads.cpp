@@ -100,27 +100,22 @@ bool CMonitorWnd::WorkerThreadsEnded() {
 // The window thread may change or replace the block at any time; each request
 // works on a snapshot taken when it starts, so an upload never sees a block
 // half replaced.
-void CMonitorWnd::SnapshotWorkingBlock() {
-  std::lock_guard<std::mutex> lock(workingBlockMutex_);
-  std::memcpy(settingsSnapshot_.get(), workingBlock_.get(), sizeof(ProfileData));
-}
-
 void CMonitorWnd::CarryOutUploadRequest(std::uintptr_t request) {
   switch (request) {
     case msg::kUploadChanged:
-      SnapshotWorkingBlock();
+      working_.Snapshot(*settingsSnapshot_);
       uploader_.UploadAll(*settingsSnapshot_, 0);
-      OnApplyAllSetting(1);
+      companions_.TellApplyDone(1);
       break;
     case msg::kUploadEverything:
-      SnapshotWorkingBlock();
+      working_.Snapshot(*settingsSnapshot_);
       uploader_.UploadAll(*settingsSnapshot_, 1);
       break;
     case msg::kUploadActiveProfile:
-      SnapshotWorkingBlock();
+      working_.Snapshot(*settingsSnapshot_);
       uploader_.SendActiveProfile(*settingsSnapshot_);
       platform_.clock.Sleep(200);
-      ShowProfileNotice();
+      companions_.ShowProfileNotice();
       break;
     default:
       break;
