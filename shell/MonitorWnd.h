@@ -1,5 +1,11 @@
 // The hidden monitor window. Its thread receives everything that drives the
-// program: device messages, customizer notices, timers and tray clicks.
+// program: device messages, customizer notices, timers and tray clicks. The
+// window keeps the message map, the order of start-up and shutdown, and the
+// routing of each message to the part that owns what it is about.
+//
+// Threads: the window thread calls every function here, save the two
+// worker loops (ServeSettingsRequests on SettingsThread, ServeMacroRequests
+// on MacroThread) and what they call.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +70,15 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   LResult OnEndSession(WParam ending, LParam lParam);
   LResult OnTaskbarCreated(WParam wParam, LParam lParam);
 
+  // False while a worker thread that shutdown gave up on (SettingsThread
+  // inside a driver call, MacroThread in a wait) still runs in this object:
+  // the object must then stay until the process ends.
+  bool WorkerThreadsEnded();
+
+  const ProfileData& WorkingBlock() const { return working_.Block(); }
+  const OsdSettings& Osd() const { return working_.Osd(); }
+
+ private:
   // Device events.
   void RouteDeviceEvent(const DeviceEvent& event);
   void SwitchProfile(int index);
@@ -74,15 +89,6 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   void AddTrayIcon();
   void RemoveTrayIcon();
 
-  // False while a worker thread that shutdown gave up on (SettingsThread
-  // inside a driver call, MacroThread in a wait) still runs in this object:
-  // the object must then stay until the process ends.
-  bool WorkerThreadsEnded();
-
-  const ProfileData& WorkingBlock() const { return working_.Block(); }
-  const OsdSettings& Osd() const { return working_.Osd(); }
-
- private:
   // TimerControl, for the button and media functions.
   void StartTimer(std::uintptr_t id, std::uint32_t ms) override;
   void StopTimer(std::uintptr_t id) override;
