@@ -1,6 +1,7 @@
 // Named mutexes and named shared memory (kernel32).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Handles.h"
@@ -32,6 +33,14 @@ class SyncSystem {
   virtual ObjectHandle OpenExistingMutex(const char* name) = 0;
   virtual ObjectHandle OpenMappingForReading(const char* name) = 0;
   virtual const void* MapReadOnlyView(ObjectHandle mapping) = 0;
+
+  // How many bytes can be read from the start of a view that MapWholeView or
+  // MapReadOnlyView returned: VirtualQuery's RegionSize at the view's base,
+  // which is the mapping's size rounded up to whole pages. A mapping of an
+  // existing name keeps the size its creator gave it, so a caller checks
+  // this before reading a layout of known size. 0 when view is not the base
+  // of a view.
+  virtual std::size_t MappedViewSize(const void* view) = 0;
 
   virtual void Close(ObjectHandle handle) = 0;  // CloseHandle
 };

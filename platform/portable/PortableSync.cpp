@@ -134,6 +134,13 @@ const void* PortableSync::MapReadOnlyView(ObjectHandle mapping) {
   return view;
 }
 
+std::size_t PortableSync::MappedViewSize(const void* view) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto found = std::find_if(views_.begin(), views_.end(),
+                            [view](const auto& entry) { return entry.first == view; });
+  return found != views_.end() ? found->second->bytes.size() : 0;
+}
+
 // --- The other process ---
 
 void PortableSync::PreCreateMutex(const std::string& name) {

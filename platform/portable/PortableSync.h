@@ -19,6 +19,8 @@
 //   MapReadOnlyView <object>
 //   Unmap <name>            (just "Unmap" for an unknown or unnamed view)
 //   Close <object>
+// MappedViewSize is not logged: it asks about a view without acting on any
+// object, so adding the check leaves a caller's call sequence as it was.
 //
 // Thread-safe.
 #pragma once
@@ -65,6 +67,8 @@ class PortableSync : public SyncSystem {
   // The view is the mapping's bytes, as for MapWholeView: the fake cannot
   // refuse a write, so a test checks the bytes stay as they were.
   const void* MapReadOnlyView(ObjectHandle mapping) override;
+  // Exactly the mapping's size (this backend has no pages to round up to).
+  std::size_t MappedViewSize(const void* view) override;
 
   // --- The other process (not logged) ---
 

@@ -52,6 +52,15 @@ class Win32SyncSystem final : public SyncSystem {
     return ::MapViewOfFile(Native<HANDLE>(mapping), FILE_MAP_READ, 0, 0, 0);
   }
 
+  std::size_t MappedViewSize(const void* view) override {
+    MEMORY_BASIC_INFORMATION region{};
+    if (view == nullptr || ::VirtualQuery(view, &region, sizeof region) != sizeof region ||
+        region.BaseAddress != view || region.Type != MEM_MAPPED) {
+      return 0;
+    }
+    return region.RegionSize;
+  }
+
   void Close(ObjectHandle handle) override { ::CloseHandle(Native<HANDLE>(handle)); }
 };
 

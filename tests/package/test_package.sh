@@ -16,10 +16,8 @@ zip="$build/package/qmx-monitor-$version-win32.zip"
 top="qmx-monitor-$version-win32"
 [ -f "$zip" ] || { echo "$zip is missing: run ./package first" >&2; exit 1; }
 
-expected=(monitor.exe lan.dll README.md docs/tray-menu.png)
-if ninja -C "$build" -t targets all | grep -q '^qmxprofile:'; then
-  expected+=(qmxprofile.exe)
-fi
+# What the install rules ship, as the build configured them.
+mapfile -t expected <"$build/shipped-files.txt"
 python3 - "$zip" "$top" "${expected[@]}" <<'PYTHON'
 import sys
 import zipfile

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/portable/PortableSync.h"
 
@@ -47,6 +49,33 @@ TEST(PortableSync, MappingCreationFailsWhenTold) {
   sync.FailMappings(true);
   EXPECT_EQ(sync.CreateSharedMapping(kShare, 16), 0u);
   EXPECT_EQ(sync.MapWholeView(0), nullptr);
+}
+
+// Another program can create the name first with a smaller size; opening it
+// asks for more, gets the small one, and only the view's size tells.
+TEST(PortableSync, MappedViewSizeIsTheMappingsOwnSizeAndIsNotLogged) {
+  plat::CallLog log;
+  plat::PortableSync sync(&log);
+  sync.PreCreateMapping(kShare, 100);
+  const plat::ObjectHandle opened = sync.CreateSharedMapping(kShare, 42796);
+  void* view = sync.MapWholeView(opened);
+  const plat::ObjectHandle forReading = sync.OpenMappingForReading(kShare);
+  const void* readOnly = sync.MapReadOnlyView(forReading);
+  const plat::ObjectHandle own = sync.CreateSharedMapping("Own", 42796);
+  void* ownView = sync.MapWholeView(own);
+  const std::vector<std::string> before = log.Lines();
+
+  EXPECT_EQ(sync.MappedViewSize(view), 100u);
+  EXPECT_EQ(sync.MappedViewSize(readOnly), 100u);
+  EXPECT_EQ(sync.MappedViewSize(ownView), 42796u);
+  EXPECT_EQ(sync.MappedViewSize(nullptr), 0u);
+  EXPECT_EQ(sync.MappedViewSize(&before), 0u);  // not a view
+  EXPECT_EQ(log.Lines(), before);
+
+  sync.Unmap(view);
+  EXPECT_EQ(sync.MappedViewSize(view), 100u);  // the read-only view is still there
+  sync.Unmap(const_cast<void*>(readOnly));
+  EXPECT_EQ(sync.MappedViewSize(view), 0u);
 }
 
 TEST(PortableSync, MutexNameExistsWhileSomeoneHoldsItOpen) {

@@ -10,7 +10,8 @@ REQUIRED_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev g++-mingw-w64-i
 install_missing_packages() {
   local missing=() package
   for package in "${REQUIRED_PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
+    # No pipe into grep -q: under pipefail its early exit can fail the left side.
+    if [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != *"ok installed"* ]]; then
       missing+=("$package")
     fi
   done
@@ -20,7 +21,7 @@ install_missing_packages() {
     return 1
   fi
   echo "Installing ${missing[*]}"
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  if ! grep -qx i386 <<<"$(dpkg --print-foreign-architectures)"; then
     dpkg --add-architecture i386
   fi
   export DEBIAN_FRONTEND=noninteractive
