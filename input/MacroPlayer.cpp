@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "input/KeyCodeTable.h"
 
@@ -37,16 +36,19 @@ const MouseButtonEvents& MouseButton(std::uint8_t code) {
   return kMouseButtons[code - kFirstMouseCode];
 }
 
-void BookKeepHeld(std::vector<std::uint8_t>& held, std::uint8_t code, std::uint8_t kind) {
-  if (kind == kPress) {
-    held.push_back(code);
-  } else if (kind == kRelease) {
-    const auto topmost = std::find(held.rbegin(), held.rend(), code);
-    if (topmost != held.rend()) held.erase(std::next(topmost).base());
-  }
-}
-
 }  // namespace
+
+// A press of a key that is already down makes it the newest (the system
+// holds it once, and one release lets it go); a release forgets it.
+void MacroPlayer::BookKeepHeld(HeldInputs& held, const HeldInput& input, std::uint8_t kind) {
+  if (kind != kPress && kind != kRelease) return;
+  const auto same = std::find_if(held.begin(), held.end(), [&input](const HeldInput& entry) {
+    if (IsMouseCode(input.code) || IsMouseCode(entry.code)) return entry.code == input.code;
+    return entry.vk == input.vk && entry.scan == input.scan;
+  });
+  if (same != held.end()) held.erase(same);
+  if (kind == kPress) held.push_back(input);
+}
 
 MacroPlayer::MacroPlayer(plat::InputSink& sink) : sink_(sink), timeline_(sink) {}
 
@@ -121,7 +123,7 @@ void MacroPlayer::ReleaseAndStop() {
   released_ = true;
   StopRequested = 1;
   while (!held_.empty()) {
-    ReleaseCode(held_.back());
+    Release(held_.back());
     held_.pop_back();
   }
 }
@@ -141,10 +143,10 @@ void MacroPlayer::PlayPass(const MacroSlots& slots, int start, int end) {
 // One input event of the macro and the book-keeping of the code it presses
 // or releases, as one step against ReleaseAndStop; false once that ran.
 template <class Input>
-bool MacroPlayer::SendInput(std::uint8_t code, std::uint8_t kind, Input input) {
+bool MacroPlayer::SendInput(const HeldInput& held, std::uint8_t kind, Input input) {
   std::lock_guard<std::mutex> guard(lock_);
   if (released_) return false;
-  BookKeepHeld(held_, code, kind);
+  BookKeepHeld(held_, held, kind);
   input();
   return true;
 }
@@ -161,7 +163,7 @@ void MacroPlayer::PlayAction(const MacroAction& action) {
 // Any other kind only waits.
 void MacroPlayer::PlayMouseAction(std::uint8_t code, std::uint8_t kind, std::uint32_t delay) {
   const MouseButtonEvents& button = MouseButton(code);
-  const bool sent = SendInput(code, kind, [&] {
+  const bool sent = SendInput({code, 0, 0}, kind, [&] {
     if (kind == kPress) sink_.MouseEvent(button.downFlags, button.data);
     if (kind == kRelease) sink_.MouseEvent(button.upFlags, button.data);
   });
@@ -172,7 +174,7 @@ void MacroPlayer::PlayMouseAction(std::uint8_t code, std::uint8_t kind, std::uin
 void MacroPlayer::PlayKeyAction(std::uint8_t code, std::uint8_t kind, std::uint32_t delay) {
   const std::uint8_t vk = GenericModifier(CodeToVirtualKey(code, sink_).vk);
   const auto scan = static_cast<std::uint8_t>(sink_.VkToScan(vk));
-  if (!SendInput(code, kind,
+  if (!SendInput({code, vk, scan}, kind,
                  [&] { sink_.KeyEvent(vk, scan, kind == kRelease ? kKeyEventKeyUp : 0); }))
     return;
   if (kind == kRelease) timeline_.WaitFor(delay);
@@ -210,10 +212,10 @@ void MacroPlayer::ReleaseHeld(int start) {
     {
       std::lock_guard<std::mutex> guard(lock_);
       if (held_.empty()) return;  // ReleaseAndStop took them
-      const std::uint8_t code = held_.back();
+      const HeldInput held = held_.back();
       held_.pop_back();
       --g_iCurAction;
-      ReleaseCode(code);
+      Release(held);
       more = !held_.empty();
     }
     timeline_.WaitFor(kReleaseGapMs);
@@ -221,14 +223,13 @@ void MacroPlayer::ReleaseHeld(int start) {
   }
 }
 
-void MacroPlayer::ReleaseCode(std::uint8_t code) {
-  if (IsMouseCode(code)) {
-    const MouseButtonEvents& button = MouseButton(code);
+void MacroPlayer::Release(const HeldInput& held) {
+  if (IsMouseCode(held.code)) {
+    const MouseButtonEvents& button = MouseButton(held.code);
     sink_.MouseEvent(button.upFlags, button.data);
     return;
   }
-  const std::uint8_t vk = GenericModifier(CodeToVirtualKey(code, sink_).vk);
-  sink_.KeyEvent(vk, static_cast<std::uint8_t>(sink_.VkToScan(vk)), kKeyEventKeyUp);
+  sink_.KeyEvent(held.vk, held.scan, kKeyEventKeyUp);
 }
 
 void MacroPlayer::TraceEnd(int start, int end) {

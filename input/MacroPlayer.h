@@ -43,16 +43,28 @@ class MacroPlayer {
   // the macro thread is joined).
   void RequestStop();
 
-  // Window thread, when the session ends and the process may be ended at
-  // any moment: stops the macro for good and releases at once, newest first,
-  // every key and button it holds down. The macro thread sends no input
-  // after this, and no macro starts again.
+  // Window thread, when the session ends (the process may be ended at any
+  // moment) and first thing when the monitor closes: stops the macro for
+  // good and releases at once, newest first, every key and button it holds
+  // down. The macro thread sends no input after this, and no macro starts
+  // again.
   void ReleaseAndStop();
 
   bool Playing() const;
 
  private:
-  using HeldStack = std::vector<std::uint8_t>;
+  // A key or button that the macro holds down, as it was sent: a key's
+  // release names the virtual key and scan code of its press, whatever the
+  // keyboard layout of the thread that releases it (layouts are per thread).
+  struct HeldInput {
+    std::uint8_t code;  // 240-244: a mouse button
+    std::uint8_t vk;    // a key: what its press sent
+    std::uint8_t scan;
+  };
+  // Each key or button at most once, the most recently pressed last.
+  using HeldInputs = std::vector<HeldInput>;
+
+  static void BookKeepHeld(HeldInputs& held, const HeldInput& input, std::uint8_t kind);
 
   bool StopSeen() const;
   void PlayPass(const MacroSlots& slots, int start, int end);
@@ -61,9 +73,9 @@ class MacroPlayer {
   void PlayKeyAction(std::uint8_t code, std::uint8_t kind, std::uint32_t delay);
   void EmulateTypematic(std::uint8_t vk, std::uint8_t scan, std::uint32_t delay);
   template <class Input>
-  bool SendInput(std::uint8_t code, std::uint8_t kind, Input input);
+  bool SendInput(const HeldInput& held, std::uint8_t kind, Input input);
   void ReleaseHeld(int start);
-  void ReleaseCode(std::uint8_t code);
+  void Release(const HeldInput& held);
   void TraceEnd(int start, int end);
 
   plat::InputSink& sink_;
@@ -78,7 +90,7 @@ class MacroPlayer {
   // every key pressed so far and nothing is pressed after it.
   std::mutex lock_;
   MacroSlots slots_;
-  HeldStack held_;         // pressed and not released, most recent last; one playback
+  HeldInputs held_;        // pressed and not released; one playback
   bool released_ = false;  // ReleaseAndStop ran
   std::atomic<std::int32_t> g_iCurAction{0};
   std::atomic<std::int32_t> StopRequested{0};

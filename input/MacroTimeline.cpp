@@ -5,6 +5,8 @@
 namespace {
 
 constexpr std::uint64_t kSleepMarginUs = 1500;
+// Lateness up to this is made up by the waits after it; beyond it, not.
+constexpr std::uint64_t kCatchUpLimitUs = 5000;
 
 }  // namespace
 
@@ -13,6 +15,8 @@ MacroTimeline::MacroTimeline(plat::InputSink& clock) : clock_(clock) {}
 void MacroTimeline::Start() { deadlineUs_ = clock_.NowMicroseconds(); }
 
 void MacroTimeline::WaitFor(std::uint32_t ms) {
+  const std::uint64_t now = clock_.NowMicroseconds();
+  if (now > deadlineUs_ + kCatchUpLimitUs) deadlineUs_ = now;
   deadlineUs_ += std::uint64_t{ms} * 1000;
   WaitUntil(deadlineUs_);
 }

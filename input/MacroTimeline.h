@@ -1,7 +1,11 @@
 // The clock a macro plays by. Each wait ends at a deadline counted from the
 // start of the playback, the sum of the delays waited for so far, and not
 // from the end of the input call before it: the time the calls take is not
-// added to the macro. Waits sleep while more than 1.5 ms remain (a sleep may
+// added to the macro. An action that came more than a few milliseconds
+// after its deadline (a stall: a slow keyboard hook, a paused machine)
+// moves the deadline to its own time, so that the actions after a stall
+// keep their delays instead of all coming at once; no action comes before
+// its delay. Waits sleep while more than 1.5 ms remain (a sleep may
 // last up to a millisecond more than asked) and yield the rest, so no wait
 // ends before its deadline and few end much after it.
 #pragma once

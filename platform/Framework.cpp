@@ -9,23 +9,18 @@ LResult FrameWindow::Default(std::uint32_t message, WParam wParam, LParam lParam
   return system_->DefaultProc(handle_, message, wParam, lParam);
 }
 
-bool OnlyFromTheSystem(std::uint32_t message, LParam lParam) {
+bool IsLifeCycleMessage(std::uint32_t message) {
   constexpr std::uint32_t kCreate = 0x0001;
   constexpr std::uint32_t kDestroy = 0x0002;
   constexpr std::uint32_t kNcCreate = 0x0081;
   constexpr std::uint32_t kNcDestroy = 0x0082;
+  return message == kCreate || message == kDestroy || message == kNcCreate ||
+         message == kNcDestroy;
+}
+
+bool IsCallbackTimer(std::uint32_t message, LParam lParam) {
   constexpr std::uint32_t kTimer = 0x0113;
-  switch (message) {
-    case kCreate:
-    case kDestroy:
-    case kNcCreate:
-    case kNcDestroy:
-      return true;
-    case kTimer:
-      return lParam != 0;
-    default:
-      return false;
-  }
+  return message == kTimer && lParam != 0;
 }
 
 std::uint32_t FrameWindow::RegisteredMessage(const char* name) {

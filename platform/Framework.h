@@ -90,14 +90,21 @@ class MappedWindow : public FrameWindow {
   std::vector<std::uint32_t> registered_;  // by row of the map
 };
 
-// Messages that reach a window only from the system, on the window's own
-// thread: its creation and destruction (WM_NCCREATE, WM_CREATE, WM_DESTROY,
-// WM_NCDESTROY), and timer ticks that carry a callback address (this program
-// sets no timer with one, and DispatchMessageA would call the address in
-// lParam). Any program can post these numbers, or send them from its own
-// thread; both backends drop them then, so a window object never starts or
-// ends twice and no foreign address is called.
-bool OnlyFromTheSystem(std::uint32_t message, LParam lParam);
+// The messages of a window's creation and destruction (WM_NCCREATE,
+// WM_CREATE, WM_DESTROY, WM_NCDESTROY). Only the system makes them, on the
+// window's own thread, while it creates or destroys the window; any program
+// can post these numbers or send them from its own thread. The backends hand
+// each to the window object once, and only while that creation or that
+// destruction is under way, so an object never starts or ends twice.
+bool IsLifeCycleMessage(std::uint32_t message);
+
+// A timer tick that carries a callback address: DispatchMessageA calls that
+// address in place of the window procedure. This program sets no timer with
+// a callback on its own windows, so such a tick addressed to one of them was
+// posted by some program, and the backends drop it in every message loop of
+// the thread (menus' included). The libraries of the process set such
+// timers on their own windows or on the thread, and those tick.
+bool IsCallbackTimer(std::uint32_t message, LParam lParam);
 
 // The data of a WM_COPYDATA message, laid out as the system's COPYDATASTRUCT.
 struct CopyDataView {

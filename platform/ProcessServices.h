@@ -18,6 +18,9 @@ class ProcessServices {
   virtual void CoInitialize() = 0;
   virtual void CoUninitialize() = 0;
   virtual void InitCommonControls() = 0;
+  // ExitProcess: ends every thread of the process at once, running no
+  // destructor, for a process that a thread still runs in.
+  virtual void EndProcess(unsigned exitCode) = 0;
 };
 
 class Clock {

@@ -45,6 +45,10 @@ class WindowSystem {
   virtual bool KillTimer(WindowHandle window, std::uintptr_t id) = 0;
   virtual void SetExStyle(WindowHandle window,
                           std::uint32_t exStyle) = 0;  // SetWindowLongA GWL_EXSTYLE
+  // Lets the message reach the window from programs of a lower integrity
+  // level, which UIPI would otherwise stop when this program runs elevated:
+  // ChangeWindowMessageFilterEx(window, message, MSGFLT_ALLOW, NULL).
+  virtual bool AllowFromLowerLevels(WindowHandle window, std::uint32_t message) = 0;
 
   virtual bool IsIconic(WindowHandle window) = 0;
   virtual void ShowWindow(WindowHandle window, int command) = 0;

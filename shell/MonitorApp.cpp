@@ -59,12 +59,19 @@ int CMonitorApp::ExitInstance() {
     platform_.process.CoUninitialize();
     comInitialized_ = false;
   }
-  if (window_ != nullptr && window_->WorkerThreadsEnded()) window_.reset();
+  const bool workersEnded = window_ == nullptr || window_->WorkerThreadsEnded();
+  if (workersEnded) window_.reset();
   if (instanceMutex_ != 0) {
     platform_.sync.ReleaseMutex(instanceMutex_);
     platform_.sync.Close(instanceMutex_);
     instanceMutex_ = 0;
   }
   mainWindow_ = nullptr;
-  return plat::Application::ExitInstance();
+  const int exitCode = plat::Application::ExitInstance();
+  // A worker that shutdown gave up on still runs in the window object and
+  // reads values that live on main's stack and in the backends' statics:
+  // the process ends here, with the orderly steps done and before any of
+  // those is destroyed under the thread.
+  if (!workersEnded) platform_.process.EndProcess(static_cast<unsigned>(exitCode));
+  return exitCode;
 }

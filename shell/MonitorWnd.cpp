@@ -43,6 +43,7 @@ CMonitorWnd::~CMonitorWnd() = default;
 
 CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
   if (Default(msg::kCreate, wParam, lParam) == -1) return -1;
+  AllowMessagesFromLowerLevels();
   media_.emplace(platform_.input, platform_.windowAccess, platform_.registry,
                  static_cast<TimerControl&>(*this), Handle());
 
@@ -87,6 +88,9 @@ CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
 }
 
 CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
+  // A playing macro would go on typing while the joins below wait; what it
+  // holds is released before anything else.
+  macroPlayer_.ReleaseAndStop();
   if (deviceConnected_) {
     platform_.windows.KillTimer(Handle(), timer::kGameCheck);
     platform_.windows.KillTimer(Handle(), timer::kFirstUpload);
@@ -96,7 +100,7 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
     companions_.CloseWindows();
   }
 
-  RequestUploadStop();
+  StopUploadsForGood();
   CloseDriverLibrary(StopSettingsThread());
 
   StopMacroThread();
@@ -114,12 +118,15 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
   return Default(msg::kDestroy, wParam, lParam);
 }
 
-// The device link closed in its order, then the library unloaded, unless a
-// thread is still inside one of its calls.
+// The device link closed in its order, then the library unloaded. Neither
+// once SettingsThread was given up on: it may be inside a call of the
+// library that never returns, and a library that guards its calls with a
+// lock would then hold the window thread for good in the next one.
 void CMonitorWnd::CloseDriverLibrary(bool settingsThreadEnded) {
+  if (!settingsThreadEnded) return;
   if (deviceConnected_) CloseDevice(driver_);
   deviceConnected_ = false;
-  if (settingsThreadEnded) driver_.Unload();
+  driver_.Unload();
 }
 
 CMonitorWnd::LResult CMonitorWnd::OnTimer(WParam id, LParam lParam) {

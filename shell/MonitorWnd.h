@@ -89,6 +89,10 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   void AddTrayIcon();
   void RemoveTrayIcon();
 
+  // The messages that other programs post to the window reach it whatever
+  // the integrity levels.
+  void AllowMessagesFromLowerLevels();
+
   // TimerControl, for the button and media functions.
   void StartTimer(std::uintptr_t id, std::uint32_t ms) override;
   void StopTimer(std::uintptr_t id) override;
@@ -98,6 +102,7 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   void ShowTrayRecord();
   void ShowMenu();
   void RequestUploadStop();
+  void StopUploadsForGood();
   bool BeginUploadRequest();
   void EndUploadRequest();
   bool StopSettingsThread();

@@ -11,8 +11,12 @@ CMonitorWnd::LResult CMonitorWnd::OnQueryEndSession(WParam, LParam) { return 1; 
 CMonitorWnd::LResult CMonitorWnd::OnEndSession(WParam ending, LParam) {
   if (ending == 0) return 0;
   macroPlayer_.ReleaseAndStop();
-  RequestUploadStop();
+  StopUploadsForGood();
   CloseDriverLibrary(StopSettingsThread());
   if (trayIconShown_) RemoveTrayIcon();
+  // The session may also end without the end of the process (the Restart
+  // Manager's ENDSESSION_CLOSEAPP expects the program to end by itself):
+  // the rest of the shutdown runs once the handler has returned.
+  platform_.windows.Post(Handle(), msg::kClose, 0, 0);
   return 0;
 }

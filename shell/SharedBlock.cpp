@@ -4,10 +4,16 @@
 
 #include "shell/Messages.h"
 
+// A section of that name that another program created first keeps the size
+// it was given; one too small for a whole block is no section for us.
 bool SharedBlock::CreateSharedBlock() {
   mapping_ = sync_.CreateSharedMapping(names::kSharedSection, sizeof(ProfileData));
   if (mapping_ == 0) return false;
   view_ = sync_.MapWholeView(mapping_);
+  if (view_ != nullptr && sync_.MappedViewSize(view_) < sizeof(ProfileData)) {
+    CloseSharedBlock();
+    return false;
+  }
   return true;
 }
 

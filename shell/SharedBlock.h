@@ -14,6 +14,7 @@ class SharedBlock {
   // The lock is created by the window's start-up before the section.
   void SetLock(plat::ObjectHandle lock) { lock_ = lock; }
 
+  // True when the section is there with room for a whole block.
   bool CreateSharedBlock();
   bool WriteSharedBlock(const ProfileData& source);
   bool ReadSharedBlock(ProfileData& target);

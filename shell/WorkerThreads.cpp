@@ -37,7 +37,8 @@ void CMonitorWnd::ServeSettingsRequests() {
 // check): it is never cleared after it was requested.
 bool CMonitorWnd::BeginUploadRequest() {
   std::lock_guard<std::mutex> lock(process_.UploadFlagsLock);
-  if (process_.DeviceState != kDeviceConnected) return false;
+  if (process_.UploadsStopped || process_.DeviceState != kDeviceConnected) return false;
+  if (process_.InsideUploadStart) process_.InsideUploadStart();
   process_.UploadStopRequested = 0;
   process_.UploadRunning = 1;
   return true;
@@ -48,10 +49,19 @@ void CMonitorWnd::EndUploadRequest() {
   process_.UploadRunning = 0;
 }
 
-// Only a request that is being carried out is shortened; the ones queued
-// behind it clear the flag when they start.
+// At a removal only a request that is being carried out is shortened; the
+// ones queued behind it clear the flag when they start, and are dropped
+// while the mouse is away.
 void CMonitorWnd::RequestUploadStop() {
   std::lock_guard<std::mutex> lock(process_.UploadFlagsLock);
+  if (process_.UploadRunning == 1) process_.UploadStopRequested = 1;
+}
+
+// At shutdown the running request ends at its next check and no queued one
+// starts: each would otherwise run in full, past the bound of the join.
+void CMonitorWnd::StopUploadsForGood() {
+  std::lock_guard<std::mutex> lock(process_.UploadFlagsLock);
+  process_.UploadsStopped = true;
   if (process_.UploadRunning == 1) process_.UploadStopRequested = 1;
 }
 
@@ -62,12 +72,11 @@ bool CMonitorWnd::StopSettingsThread() {
   return StopWorker(process_.SettingsThread, settingsThreadGivenUp_, kSettingsThreadStopBoundMs);
 }
 
-// What a playing macro holds is released at once, and it sends nothing
-// more; it may still sleep out its current wait, which shutdown does not
-// wait for beyond the bound.
+// What a playing macro held was released at the start of the shutdown, and
+// it sends nothing more; it may still sleep out its current wait, which
+// shutdown does not wait for beyond the bound.
 void CMonitorWnd::StopMacroThread() {
   if (process_.MacroThread.handle == 0) return;
-  macroPlayer_.ReleaseAndStop();
   StopWorker(process_.MacroThread, macroThreadGivenUp_, kMacroThreadStopBoundMs);
 }
 

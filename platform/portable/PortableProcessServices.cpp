@@ -39,6 +39,10 @@ void PortableProcessServices::InitCommonControls() {
   ++initCommonControlsCalls_;
 }
 
+void PortableProcessServices::EndProcess(unsigned exitCode) {
+  LogTo(log_, [&] { return "EndProcess " + std::to_string(exitCode); });
+}
+
 void PortableProcessServices::SetModuleFileName(const std::string& path) {
   std::lock_guard<std::mutex> lock(mutex_);
   moduleFileName_ = path;

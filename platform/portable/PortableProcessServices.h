@@ -8,6 +8,7 @@
 //   CoInitialize
 //   CoUninitialize
 //   InitCommonControls
+//   EndProcess <exitCode>     (returns: the test goes on)
 //
 // Thread-safe.
 #pragma once
@@ -33,6 +34,7 @@ class PortableProcessServices : public ProcessServices {
   void CoInitialize() override;
   void CoUninitialize() override;
   void InitCommonControls() override;
+  void EndProcess(unsigned exitCode) override;
 
   // Test hooks.
   void SetModuleFileName(const std::string& path);

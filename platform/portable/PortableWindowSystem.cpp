@@ -210,10 +210,13 @@ std::vector<PortableWindowSystem::Timer>::iterator PortableWindowSystem::Earlies
   });
 }
 
-// Every message of the queue came from a post: those that only the system
-// makes are dropped, as the Win32 backend does.
+// Every message of the queue came from a post to an own window: those of a
+// window's creation and destruction and callback timer ticks are dropped, as
+// the Win32 backend does.
 void PortableWindowSystem::Dispatch(const Posted& message) {
-  if (OnlyFromTheSystem(message.message, message.lParam)) return;
+  if (IsLifeCycleMessage(message.message) || IsCallbackTimer(message.message, message.lParam)) {
+    return;
+  }
   FrameWindow* frame = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -291,6 +294,14 @@ void PortableWindowSystem::SetExStyle(WindowHandle window, std::uint32_t exStyle
   std::lock_guard<std::mutex> lock(mutex_);
   Log([&] { return "SetExStyle " + NameOf(window) + " " + std::to_string(exStyle); });
   if (Window* record = Find(window)) record->exStyle = exStyle;
+}
+
+bool PortableWindowSystem::AllowFromLowerLevels(WindowHandle window, std::uint32_t message) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Window* record = Find(window);
+  if (record == nullptr || record->frame == nullptr) return false;
+  record->allowedFromLowerLevels.push_back(message);
+  return true;
 }
 
 // --- Showing and activating ---
@@ -502,6 +513,13 @@ std::uint32_t PortableWindowSystem::ExStyleOf(WindowHandle window) const {
   std::lock_guard<std::mutex> lock(mutex_);
   const Window* record = Find(window);
   return record != nullptr ? record->exStyle : 0;
+}
+
+std::vector<std::uint32_t> PortableWindowSystem::AllowedFromLowerLevels(
+    WindowHandle window) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const Window* record = Find(window);
+  return record != nullptr ? record->allowedFromLowerLevels : std::vector<std::uint32_t>{};
 }
 
 std::string PortableWindowSystem::ClassNameOf(WindowHandle window) const {

@@ -37,6 +37,8 @@
 //   DestroyMenu
 // DefaultProc is not logged; the destruction it does for WM_CLOSE is not
 // logged either (the code under test did not ask for it by name).
+// AllowFromLowerLevels is not logged: it sets a property of the window that
+// AllowedFromLowerLevels reads, and no other call depends on its order.
 //
 // Thread-safe: any thread may post; one thread (the window thread) pumps.
 #pragma once
@@ -97,6 +99,9 @@ class PortableWindowSystem : public WindowSystem {
   bool SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t ms) override;
   bool KillTimer(WindowHandle window, std::uintptr_t id) override;
   void SetExStyle(WindowHandle window, std::uint32_t exStyle) override;
+  // Fails for a window that does not exist or is not an own one, as the
+  // system refuses a window of another process.
+  bool AllowFromLowerLevels(WindowHandle window, std::uint32_t message) override;
 
   bool IsIconic(WindowHandle window) override;
   void ShowWindow(WindowHandle window, int command) override;
@@ -146,6 +151,9 @@ class PortableWindowSystem : public WindowSystem {
   bool Exists(WindowHandle window) const;
   bool IsVisible(WindowHandle window) const;
   std::uint32_t ExStyleOf(WindowHandle window) const;
+  // The messages let through to the window with AllowFromLowerLevels, in
+  // the order of the calls.
+  std::vector<std::uint32_t> AllowedFromLowerLevels(WindowHandle window) const;
   std::string ClassNameOf(WindowHandle window) const;
   // SetForeground makes a window the foreground and the active window;
   // SetActive activates only an own window, as SetActiveWindow does.
@@ -164,6 +172,7 @@ class PortableWindowSystem : public WindowSystem {
     std::string className;
     FrameWindow* frame = nullptr;  // null for a foreign window
     std::uint32_t exStyle = 0;
+    std::vector<std::uint32_t> allowedFromLowerLevels;
     bool visible = false;
     bool iconic = false;
     bool destroying = false;

@@ -49,6 +49,8 @@ class Win32ProcessServices final : public ProcessServices {
   void CoUninitialize() override { ::CoUninitialize(); }
 
   void InitCommonControls() override { ::InitCommonControls(); }
+
+  void EndProcess(unsigned exitCode) override { ::ExitProcess(exitCode); }
 };
 
 class Win32Clock final : public Clock {

@@ -1,6 +1,9 @@
 // Frame windows, the message loop, timers, foreground handling and pop-up
 // menus. Every message of a frame window goes to its FrameWindow object.
+#include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "platform/WindowSystem.h"
 #include "platform/win32/Win32Api.h"
@@ -23,14 +26,22 @@ class Win32WindowSystem final : public WindowSystem {
  public:
   WindowHandle CreateFrame(FrameWindow& window, const WindowCreateParams& params) override {
     if (!FrameClassRegistered()) return 0;
+    FilterTheThreadsLoops();
+    frames_.push_back(std::make_unique<Frame>());
+    Frame* frame = frames_.back().get();
+    frame->object = &window;
+    adopting_ = frame;
     HWND hwnd = ::CreateWindowExA(params.exStyle, kFrameClassName, params.title, params.style,
                                   params.x, params.y, params.width, params.height, nullptr, nullptr,
-                                  ::GetModuleHandleA(nullptr), &window);
+                                  ::GetModuleHandleA(nullptr), nullptr);
+    adopting_ = nullptr;
     if (hwnd == nullptr) {
       // A creation refused before WM_NCDESTROY leaves the object detached all the same.
       window.AttachHandle(this, 0);
+      Forget(frame);
       return 0;
     }
+    frame->creating = false;
     if (!mainWindowChosen_) {
       mainWindowChosen_ = true;
       mainWindow_ = hwnd;
@@ -38,10 +49,16 @@ class Win32WindowSystem final : public WindowSystem {
     return Opaque(hwnd);
   }
 
-  void DestroyFrame(WindowHandle window) override { ::DestroyWindow(Hwnd(window)); }
+  void DestroyFrame(WindowHandle window) override {
+    DestroyUnderWay destroying(*this, Hwnd(window));
+    ::DestroyWindow(Hwnd(window));
+  }
 
+  // The default handling of WM_CLOSE destroys the window.
   LResult DefaultProc(WindowHandle window, std::uint32_t message, WParam wParam,
                       LParam lParam) override {
+    if (message != WM_CLOSE) return ::DefWindowProcA(Hwnd(window), message, wParam, lParam);
+    DestroyUnderWay destroying(*this, Hwnd(window));
     return ::DefWindowProcA(Hwnd(window), message, wParam, lParam);
   }
 
@@ -49,7 +66,6 @@ class Win32WindowSystem final : public WindowSystem {
     MSG msg{};
     BOOL got;
     while ((got = ::GetMessageA(&msg, nullptr, 0, 0)) > 0) {
-      if (OnlyFromTheSystem(msg.message, msg.lParam)) continue;  // posted by some program
       ::TranslateMessage(&msg);
       ::DispatchMessageA(&msg);
     }
@@ -80,6 +96,10 @@ class Win32WindowSystem final : public WindowSystem {
 
   void SetExStyle(WindowHandle window, std::uint32_t exStyle) override {
     ::SetWindowLongA(Hwnd(window), GWL_EXSTYLE, static_cast<LONG>(exStyle));
+  }
+
+  bool AllowFromLowerLevels(WindowHandle window, std::uint32_t message) override {
+    return ::ChangeWindowMessageFilterEx(Hwnd(window), message, MSGFLT_ALLOW, nullptr) != FALSE;
   }
 
   bool IsIconic(WindowHandle window) override { return ::IsIconic(Hwnd(window)) != FALSE; }
@@ -131,44 +151,116 @@ class Win32WindowSystem final : public WindowSystem {
   void DestroyMenu(MenuHandle menu) override { ::DestroyMenu(Hmenu(menu)); }
 
  private:
+  // One frame window: its object and how far its life has come, so that the
+  // messages of its creation and destruction reach the object once each, and
+  // only while the system creates or destroys it.
+  enum class Stage { kNew, kNcCreated, kCreated, kDestroying, kDestroyed };
+  struct Frame {
+    FrameWindow* object = nullptr;
+    HWND hwnd = nullptr;
+    bool creating = true;  // CreateWindowExA has not returned
+    bool refused = false;  // WM_CREATE answered -1, so the system destroys it
+    Stage stage = Stage::kNew;
+  };
+
+  // Marks a window's destruction by this program (DestroyWindow, or the
+  // default handling of WM_CLOSE) for as long as the call runs.
+  class DestroyUnderWay {
+   public:
+    DestroyUnderWay(Win32WindowSystem& system, HWND hwnd) : system_(system) {
+      system_.destroying_.push_back(hwnd);
+    }
+    ~DestroyUnderWay() { system_.destroying_.pop_back(); }
+    DestroyUnderWay(const DestroyUnderWay&) = delete;
+    DestroyUnderWay& operator=(const DestroyUnderWay&) = delete;
+
+   private:
+    Win32WindowSystem& system_;
+  };
+
   // Every message of a frame window, from WM_NCCREATE to WM_NCDESTROY.
   LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    // Sent by another thread: not the system's own creation or destruction,
-    // unless it comes from the default handling of a WM_CLOSE that another
-    // thread sent, which destroys the window within that message.
-    if (OnlyFromTheSystem(message, lParam) && ::InSendMessage() && closing_ == 0) return 0;
-    if (message == WM_CLOSE) {
-      ++closing_;
-      const LRESULT result = RouteToObject(hwnd, message, wParam, lParam);
-      --closing_;
-      return result;
+    if (message == WM_NCCREATE && FrameOf(hwnd) == nullptr && adopting_ != nullptr) {
+      Adopt(hwnd, *adopting_);
+      adopting_ = nullptr;
     }
-    return RouteToObject(hwnd, message, wParam, lParam);
+    Frame* frame = FrameOf(hwnd);
+    // A few messages (WM_GETMINMAXINFO) come before WM_NCCREATE names the object.
+    if (frame == nullptr) return ::DefWindowProcA(hwnd, message, wParam, lParam);
+    // A real one never reaches a window procedure: DispatchMessageA calls its address.
+    if (IsCallbackTimer(message, lParam)) return 0;
+    if (IsLifeCycleMessage(message)) return RouteLifeCycle(*frame, message, wParam, lParam);
+    return frame->object->WindowProc(message, wParam, lParam);
   }
 
-  LRESULT RouteToObject(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE && ObjectOf(hwnd) == nullptr) {
-      Adopt(hwnd, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
+  // Whoever posted or sent it, a creation message counts only inside the
+  // window's CreateWindowExA and a destruction message only inside its
+  // destruction by this program, each once and in the system's order.
+  LRESULT RouteLifeCycle(Frame& frame, UINT message, WPARAM wParam, LPARAM lParam) {
+    FrameWindow& object = *frame.object;
+    const bool destroying = frame.refused || std::find(destroying_.begin(), destroying_.end(),
+                                                       frame.hwnd) != destroying_.end();
+    const bool alive = frame.stage == Stage::kNcCreated || frame.stage == Stage::kCreated;
+    switch (message) {
+      case WM_NCCREATE:
+        if (!frame.creating || frame.stage != Stage::kNew) return 0;
+        frame.stage = Stage::kNcCreated;
+        return object.WindowProc(message, wParam, lParam);
+      case WM_CREATE: {
+        if (!frame.creating || frame.stage != Stage::kNcCreated) return 0;
+        frame.stage = Stage::kCreated;
+        const LResult result = object.WindowProc(message, wParam, lParam);
+        if (result == -1) frame.refused = true;
+        return result;
+      }
+      case WM_DESTROY:
+        if (!destroying || !alive) return 0;
+        return Destroy(frame, wParam, lParam);
+      default: {  // WM_NCDESTROY
+        if (!destroying || frame.stage == Stage::kDestroying) return 0;
+        // Windows destroys a window whose WM_CREATE answered -1 with
+        // WM_DESTROY first; Wine goes straight to WM_NCDESTROY. The object's
+        // shutdown runs either way.
+        if (alive) Destroy(frame, 0, 0);
+        const LResult result = object.WindowProc(message, wParam, lParam);
+        Release(frame);
+        return result;
+      }
     }
-    FrameWindow* window = ObjectOf(hwnd);
-    // A few messages (WM_GETMINMAXINFO) come before WM_NCCREATE names the object.
-    if (window == nullptr) return ::DefWindowProcA(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY && hwnd == refusedWindow_) {
-      // Windows destroys a window whose WM_CREATE answered -1 with WM_DESTROY
-      // first; Wine goes straight to WM_NCDESTROY. The object's shutdown runs
-      // either way.
-      refusedWindow_ = nullptr;
-      window->WindowProc(WM_DESTROY, 0, 0);
-    }
-    LResult result = window->WindowProc(message, wParam, lParam);
-    if (message == WM_CREATE && result == -1) refusedWindow_ = hwnd;
-    if (message == WM_DESTROY && hwnd == refusedWindow_) refusedWindow_ = nullptr;
-    if (message == WM_DESTROY && hwnd == mainWindow_) {
+  }
+
+  LRESULT Destroy(Frame& frame, WPARAM wParam, LPARAM lParam) {
+    frame.stage = Stage::kDestroying;
+    const LResult result = frame.object->WindowProc(WM_DESTROY, wParam, lParam);
+    frame.stage = Stage::kDestroyed;
+    if (frame.hwnd == mainWindow_) {
       mainWindow_ = nullptr;
       ::PostQuitMessage(0);
     }
-    if (message == WM_NCDESTROY) Release(hwnd, *window);
     return result;
+  }
+
+  // Installed with the first frame, for every message loop of the window
+  // thread: the one of RunMessageLoop, and those of menus and dialogs.
+  void FilterTheThreadsLoops() {
+    if (filterHook_ != nullptr) return;
+    filterHook_ =
+        ::SetWindowsHookExA(WH_GETMESSAGE, &FilterRetrieved, nullptr, ::GetCurrentThreadId());
+  }
+
+  // Turns a callback timer tick addressed to a frame into WM_NULL as it is
+  // taken from the queue, before any loop dispatches it.
+  static LRESULT CALLBACK FilterRetrieved(int code, WPARAM removal, LPARAM message) {
+    auto& system = static_cast<Win32WindowSystem&>(Windows());
+    if (code == HC_ACTION && removal == PM_REMOVE) {
+      MSG& taken = *reinterpret_cast<MSG*>(message);
+      if (IsCallbackTimer(taken.message, taken.lParam) && system.IsFrame(taken.hwnd)) {
+        taken.message = WM_NULL;
+        taken.wParam = 0;
+        taken.lParam = 0;
+      }
+    }
+    return ::CallNextHookEx(system.filterHook_, code, removal, message);
   }
 
   static LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -187,29 +279,44 @@ class Win32WindowSystem final : public WindowSystem {
     return registered;
   }
 
-  // The object passed to CreateWindowExA, known to the window from now on.
-  void Adopt(HWND hwnd, const CREATESTRUCTA& creation) {
-    auto* window = static_cast<FrameWindow*>(creation.lpCreateParams);
-    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
-    window->AttachHandle(this, Opaque(hwnd));
+  // The frame whose CreateWindowExA runs, known to the window from now on.
+  void Adopt(HWND hwnd, Frame& frame) {
+    frame.hwnd = hwnd;
+    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&frame));
+    frame.object->AttachHandle(this, Opaque(hwnd));
   }
 
-  void Release(HWND hwnd, FrameWindow& window) {
-    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-    window.AttachHandle(this, 0);
+  // A frame whose creation is refused stays until CreateWindowExA returns.
+  void Release(Frame& frame) {
+    ::SetWindowLongPtrA(frame.hwnd, GWLP_USERDATA, 0);
+    frame.object->AttachHandle(this, 0);
+    if (!frame.creating) Forget(&frame);
   }
 
-  static FrameWindow* ObjectOf(HWND hwnd) {
-    return reinterpret_cast<FrameWindow*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  void Forget(const Frame* frame) {
+    frames_.erase(std::remove_if(frames_.begin(), frames_.end(),
+                                 [frame](const auto& own) { return own.get() == frame; }),
+                  frames_.end());
   }
 
+  static Frame* FrameOf(HWND hwnd) {
+    return reinterpret_cast<Frame*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  }
+
+  bool IsFrame(HWND hwnd) const {
+    return hwnd != nullptr && std::any_of(frames_.begin(), frames_.end(),
+                                          [hwnd](const auto& frame) { return frame->hwnd == hwnd; });
+  }
+
+  // Every frame of the window thread, from its creation to its WM_NCDESTROY.
+  std::vector<std::unique_ptr<Frame>> frames_;
+  Frame* adopting_ = nullptr;
+  // The windows this program is destroying, innermost last.
+  std::vector<HWND> destroying_;
+  HHOOK filterHook_ = nullptr;
   // The first frame created; its destruction ends the message loop.
   HWND mainWindow_ = nullptr;
   bool mainWindowChosen_ = false;
-  // The window whose WM_CREATE answered -1, until it has had its WM_DESTROY.
-  HWND refusedWindow_ = nullptr;
-  // WM_CLOSE messages being handled (nested when one leads to another).
-  int closing_ = 0;
 };
 
 }  // namespace

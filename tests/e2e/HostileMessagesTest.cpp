@@ -78,5 +78,59 @@ TEST_F(HostileMessages, AreHarmlessWhateverTheyCarry) {
   EXPECT_EQ(ReadFileText(folder.File("config\\Default0.gmp")), profile);
 }
 
+// Creation messages sent with a well-formed CREATESTRUCT, which the system
+// carries over to the monitor's process: no handler runs again (the default
+// handling would answer WM_NCCREATE with 1, a second start-up would refuse
+// with -1, the settings block's lock being taken).
+TEST_F(HostileMessages, SentCreationMessagesStartNothingAgain) {
+  folder.SetMousePresent(true);
+  ChildProcess& monitor = StartMonitor();
+  HWND window = WaitForMonitorWindow(monitor);
+  ASSERT_NE(window, nullptr);
+  char name[] = "QMX Driver Monitor";
+  CREATESTRUCTA creation = {};
+  creation.lpszName = name;
+  creation.lpszClass = name;
+  creation.style = static_cast<LONG>(WS_POPUP);
+  for (UINT message : {WM_NCCREATE, WM_CREATE}) {
+    DWORD_PTR result = 0x5A5A;
+    ASSERT_NE(SendMessageTimeoutA(window, message, 0, reinterpret_cast<LPARAM>(&creation),
+                                  SMTO_NORMAL, kBoundMs, &result),
+              0u)
+        << message;
+    EXPECT_EQ(result, 0u) << message;
+  }
+  ASSERT_TRUE(Answers(window));
+  EXPECT_TRUE(monitor.Running());
+  ASSERT_TRUE(CloseMonitor(monitor));
+  EXPECT_EQ(monitor.ExitCode(), 0u);
+  const VirtualMouseLog log = folder.MouseLog();
+  EXPECT_EQ(log.Find("Close_DevMonitor", log.Find("Close_DevMonitor") + 1), -1) << log.Text();
+}
+
+// A library of the process (here the driver library) may set a timer of its
+// own with a callback: it ticks. A forged tick addressed to the monitor's
+// window is dropped even when it carries the address of that callback, which
+// the system would call.
+TEST_F(HostileMessages, DoNotStopTheTimersOfALibraryOfTheProcess) {
+  folder.SetMousePresent(true);
+  ASSERT_TRUE(WriteFileText(folder.File("vmouse_timer"), ""));
+  ChildProcess& monitor = StartMonitor();
+  HWND window = WaitForMonitorWindow(monitor);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(WaitFor([&] { return folder.MouseLog().FindLine("Library timer ticked") >= 0; }))
+      << folder.MouseLog().Text();
+  const std::uintptr_t callback = folder.MouseLog().LibraryTimerCallback();
+  ASSERT_NE(callback, 0u) << folder.MouseLog().Text();
+  for (WPARAM id : {1, 500}) PostMessageA(window, WM_TIMER, id, static_cast<LPARAM>(callback));
+  Sleep(500);  // the loop takes the posts (a sent message would overtake them)
+  ASSERT_TRUE(Answers(window));
+  EXPECT_EQ(folder.MouseLog().FindLine("Library timer called for window"), -1)
+      << folder.MouseLog().Text();
+  EXPECT_TRUE(monitor.Running());
+  ASSERT_TRUE(CloseMonitor(monitor));
+  EXPECT_EQ(monitor.ExitCode(), 0u);
+}
+
 }  // namespace
 }  // namespace e2e

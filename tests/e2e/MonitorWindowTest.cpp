@@ -33,6 +33,20 @@ TEST_P(MonitorWindow, StartsTheOsdProgramAndBothAppletsButNotTheCustomizer) {
   EXPECT_FALSE(folder.LogOf(kCustomizer).Started()) << "the customizer was opened";
 }
 
+// Another program holds the name of the settings block's lock: the window's
+// creation is refused, its shutdown runs on what start-up made, and the
+// process ends by itself without connecting to the mouse.
+TEST_F(MonitorTest, ARefusedWindowEndsTheProcess) {
+  folder.SetMousePresent(true);
+  HANDLE lock = CreateMutexA(nullptr, FALSE, kSharedMutex);
+  ASSERT_NE(lock, nullptr);
+  ChildProcess& monitor = StartMonitor();
+  EXPECT_TRUE(monitor.WaitForExit(kBoundMs)) << "the monitor is still running";
+  EXPECT_EQ(FindWindowOfProcess(kMonitorTitle, monitor.Id()), nullptr);
+  EXPECT_EQ(folder.MouseLog().Find("Open_DevMonitor"), -1) << folder.MouseLog().Text();
+  CloseHandle(lock);
+}
+
 INSTANTIATE_TEST_SUITE_P(, MonitorWindow, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "MousePresent" : "MouseAbsent";

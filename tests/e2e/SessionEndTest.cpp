@@ -1,9 +1,11 @@
 // Logoff and system shutdown as the system tells the monitor: the end of
 // the session is never held up, and once it is announced the held keys are
 // released, the driver library closed and the tray icon removed before the
-// message returns, since the process may be ended right after it. The
-// monitor's own end (WM_CLOSE, or WM_QUIT from another program) releases
-// what a macro holds as well, without waiting out the macro's wait.
+// message returns, since the process may be ended right after it; a session
+// end that does not end the process (the Restart Manager's) still ends the
+// monitor. The monitor's own end (WM_CLOSE, or WM_QUIT from another program)
+// releases what a macro holds as well, at once, without waiting out the
+// macro's wait or the upload's stop.
 #include <windows.h>
 
 #include "InputTest.h"
@@ -53,6 +55,13 @@ class SessionEnd : public InputTest {
             .empty());
   }
 
+  // The monitor's process, to wait for its end.
+  HANDLE OpenMonitorProcess() {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(monitorWindow, &processId);
+    return OpenProcess(SYNCHRONIZE, FALSE, processId);
+  }
+
   std::vector<TargetMessage> held;
 
   // The answer of the monitor's window to this message, sent as the system
@@ -66,28 +75,35 @@ class SessionEnd : public InputTest {
 TEST_F(SessionEnd, EndingReleasesTheHeldKeysClosesTheDriverAndRemovesTheIconBeforeItReturns) {
   ASSERT_NO_FATAL_FAILURE(StartAMacroThatHoldsKeys());
   ASSERT_TRUE(TrayIconShown(monitorWindow));
+  HANDLE process = OpenMonitorProcess();
+  ASSERT_NE(process, nullptr);
 
   DWORD_PTR answer = 0;
   ASSERT_TRUE(SendToMonitor(WM_QUERYENDSESSION, 0, answer));
   EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
   ASSERT_TRUE(SendToMonitor(WM_ENDSESSION, TRUE, answer));
 
-  // What must be done is done now, while the monitor's window still exists.
-  ASSERT_TRUE(IsWindow(monitorWindow));
+  // What must be done is done now.
   EXPECT_FALSE(TrayIconShown(monitorWindow));
   const VirtualMouseLog log = folder.MouseLog();
   EXPECT_TRUE(CallsInOrder(log, {"Close_FeatureDevice", "Close_ReportDevice", "Close_DevMonitor"}));
   EXPECT_GT(log.Find("Close_FeatureDevice"), log.LastWrite()) << log.Text();
   ExpectTheHeldOnesReleasedAtOnce();
+
+  // Nobody ends the process for it: the monitor ends by itself, and a new
+  // one can start.
+  EXPECT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0) << "the monitor still runs";
+  CloseHandle(process);
+  HANDLE instance = OpenMutexA(SYNCHRONIZE, FALSE, kInstanceMutex);
+  EXPECT_EQ(instance, nullptr) << kInstanceMutex << " still exists";
+  if (instance != nullptr) CloseHandle(instance);
 }
 
 TEST_F(SessionEnd, TheMonitorsOwnEndReleasesWhatAMacroHolds) {
   for (UINT ending : {WM_CLOSE, WM_QUIT}) {
     SCOPED_TRACE(ending == WM_CLOSE ? "WM_CLOSE" : "WM_QUIT");
     ASSERT_NO_FATAL_FAILURE(StartAMacroThatHoldsKeys());
-    DWORD processId = 0;
-    GetWindowThreadProcessId(monitorWindow, &processId);
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    HANDLE process = OpenMonitorProcess();
     ASSERT_NE(process, nullptr);
     PostMessageA(monitorWindow, ending, 0, 0);
     // Well before the macro's wait runs out.
@@ -99,6 +115,25 @@ TEST_F(SessionEnd, TheMonitorsOwnEndReleasesWhatAMacroHolds) {
     TearDown();
     SetUp();
   }
+}
+
+// WM_CLOSE while an upload is held in a driver write that never returns: the
+// macro's keys come up at once, not after the shutdown's wait for the
+// upload.
+TEST_F(SessionEnd, TheCloseReleasesWhatAMacroHoldsBeforeItWaitsForTheUpload) {
+  ASSERT_NO_FATAL_FAILURE(StartAMacroThatHoldsKeys());
+  const int from = static_cast<int>(folder.MouseLog().Calls().size());
+  ASSERT_EQ(Vmousectl("fault hang"), 0u);
+  ASSERT_TRUE(WaitFor([&] { return folder.MouseLog().FindLine("Inject fault hang", from) >= 0; }));
+  PostMessageA(monitorWindow, 1224, 0, 0);  // the customizer's apply: an upload
+  ASSERT_TRUE(WaitFor([&] { return folder.MouseLog().Find("Hang", from) >= 0; }))
+      << folder.MouseLog().Text();
+  HANDLE process = OpenMonitorProcess();
+  ASSERT_NE(process, nullptr);
+  PostMessageA(monitorWindow, WM_CLOSE, 0, 0);
+  ExpectTheHeldOnesReleasedAtOnce();
+  EXPECT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0) << "the monitor still runs";
+  CloseHandle(process);
 }
 
 TEST_F(SessionEnd, ACancelledEndChangesNothing) {

@@ -56,6 +56,33 @@ bool ReadSharedSection(Bytes* block, std::string* error, DWORD waitMs) {
 
 bool PeekSharedSection(Bytes* block, std::string* error) { return CopySection(block, error); }
 
+bool WriteSharedSection(const Bytes& block, std::string* error, DWORD waitMs) {
+  if (block.size() != layout::kBlockSize) {
+    *error = "a block of " + std::to_string(block.size()) + " bytes";
+    return false;
+  }
+  HANDLE lock = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, kSharedMutex);
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, kSharedSection);
+  void* view = mapping != nullptr ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0) : nullptr;
+  bool written = false;
+  if (lock == nullptr || view == nullptr) {
+    *error = "no mutex or no section to write (" + std::to_string(GetLastError()) + ")";
+  } else {
+    const DWORD wait = WaitForSingleObject(lock, waitMs);
+    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) {
+      std::memcpy(view, block.data(), block.size());
+      ReleaseMutex(lock);
+      written = true;
+    } else {
+      *error = "the mutex was not had within " + std::to_string(waitMs) + " ms";
+    }
+  }
+  if (view != nullptr) UnmapViewOfFile(view);
+  if (mapping != nullptr) CloseHandle(mapping);
+  if (lock != nullptr) CloseHandle(lock);
+  return written;
+}
+
 SIZE_T SharedSectionViewSize() {
   HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, kSharedSection);
   if (mapping == nullptr) return 0;

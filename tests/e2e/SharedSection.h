@@ -16,6 +16,9 @@ namespace e2e {
 bool ReadSharedSection(Bytes* block, std::string* error, DWORD waitMs = 5000);
 // The same without taking the mutex (to look while someone holds it).
 bool PeekSharedSection(Bytes* block, std::string* error);
+// Writes the whole block into the section under the mutex, as the customizer
+// does before it notifies the monitor. On failure returns false and says why.
+bool WriteSharedSection(const Bytes& block, std::string* error, DWORD waitMs = 5000);
 // The size of the mapped view of the section (at least the block), 0 if none.
 SIZE_T SharedSectionViewSize();
 

@@ -61,6 +61,36 @@ TEST_P(SharedSection, HoldsTheBlockLoadedFromConfigIni) {
   if (lock != nullptr) CloseHandle(lock);
 }
 
+// Another program made a section of that name first, smaller than a block:
+// the monitor starts and runs as without a section, and leaves its bytes be.
+class ShortSharedSection : public MonitorTest {};
+
+TEST_F(ShortSharedSection, IsLeftAloneAndTheMonitorRunsOn) {
+  constexpr DWORD kShort = 4096;
+  HANDLE section =
+      CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kShort, kSharedSection);
+  ASSERT_NE(section, nullptr);
+  auto* bytes = static_cast<unsigned char*>(MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 0));
+  ASSERT_NE(bytes, nullptr);
+  std::memset(bytes, 0x5A, kShort);
+
+  folder.SetMousePresent(true);
+  ChildProcess& monitor = StartMonitor();
+  HWND window = WaitForMonitorWindow(monitor);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(WaitFor([&] { return folder.ConfigInt("Setting", "Device", -1) == 1; }));
+  for (UINT reload : {1224u, 1226u, 1227u}) PostMessageA(window, reload, 0, 0);
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kBoundMs, &answer), 0u);
+  EXPECT_TRUE(monitor.Running());
+  for (DWORD i = 0; i < kShort; ++i) ASSERT_EQ(bytes[i], 0x5A) << "byte " << i;
+
+  EXPECT_TRUE(CloseMonitor(monitor));
+  EXPECT_EQ(monitor.ExitCode(), 0u);
+  UnmapViewOfFile(bytes);
+  CloseHandle(section);
+}
+
 INSTANTIATE_TEST_SUITE_P(, SharedSection, ::testing::ValuesIn(kSections),
                          [](const ::testing::TestParamInfo<SectionCase>& info) {
                            return info.param.name;

@@ -2,8 +2,10 @@
 // the shell's right-click notification and driven with the keyboard.
 #include <windows.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "Files.h"
 #include "MonitorTest.h"
 #include "Notices.h"
 #include "TrayIconQuery.h"
@@ -219,6 +221,67 @@ TEST_F(TrayMenuByMouse, OpensOnARightClickOnTheIconInWinesTrayWindow) {
   EXPECT_TRUE(opened) << "no menu appeared";
   EXPECT_TRUE(WaitFor([&] { return VisibleMenuOf(monitor.Id()) == nullptr; }));
 }
+
+// While the menu is open, its own message loop takes what is posted to the
+// monitor's window. The messages that only the system makes do nothing there
+// either: the menu closes, and the monitor runs on and ends once, in order.
+// The creation messages carry a pointer and cannot be posted at all; the
+// timer tick carries the address of the driver library's own timer callback,
+// which the system would call.
+struct PostedInMenuCase {
+  const char* name;
+  UINT message;
+  WPARAM wParam;
+};
+
+const PostedInMenuCase kPostedInMenu[] = {
+    {"NcDestroy", WM_NCDESTROY, 0},
+    {"Destroy", WM_DESTROY, 0},
+    {"CallbackTimer", WM_TIMER, 500},
+};
+
+void PrintTo(const PostedInMenuCase& c, std::ostream* out) { *out << c.name; }
+
+class TrayMenuLoop : public MonitorTest, public ::testing::WithParamInterface<PostedInMenuCase> {};
+
+TEST_P(TrayMenuLoop, DropsWhatOnlyTheSystemSends) {
+  folder.SetMousePresent(true);
+  ASSERT_TRUE(WriteFileText(folder.File("vmouse_timer"), ""));
+  ChildProcess& monitor = StartMonitor();
+  HWND window = WaitForMonitorWindow(monitor);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return TrayIconShown(window); }));
+  const std::uintptr_t callback = folder.MouseLog().LibraryTimerCallback();
+  ASSERT_NE(callback, 0u) << folder.MouseLog().Text();
+
+  ASSERT_TRUE(PostMessageA(window, kTrayNotification, 0, WM_RBUTTONDOWN));
+  ASSERT_TRUE(WaitFor([&] { return VisibleMenuOf(monitor.Id()) != nullptr; }))
+      << "no menu appeared";
+  ASSERT_TRUE(PostMessageA(window, GetParam().message, GetParam().wParam,
+                           static_cast<LPARAM>(callback)));
+  Sleep(200);  // the menu's loop takes the message
+  PressKeys({VK_ESCAPE});
+  EXPECT_TRUE(WaitFor([&] { return VisibleMenuOf(monitor.Id()) == nullptr; }))
+      << "the menu stayed open";
+
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kBoundMs, &answer), 0u);
+  ASSERT_TRUE(monitor.Running()) << "the monitor ended";
+  EXPECT_TRUE(TrayIconShown(window));
+  ASSERT_TRUE(CloseMonitor(monitor)) << "WM_CLOSE did not end the monitor";
+  EXPECT_EQ(monitor.ExitCode(), 0u);
+  const VirtualMouseLog log = folder.MouseLog();
+  EXPECT_EQ(log.Find("Open_DevMonitor", log.Find("Open_DevMonitor") + 1), -1) << log.Text();
+  EXPECT_EQ(log.Find("Close_DevMonitor", log.Find("Close_DevMonitor") + 1), -1) << log.Text();
+  EXPECT_GE(log.Find("Close_DevMonitor"), 0) << log.Text();
+  EXPECT_EQ(log.FindLine("Library timer called for window"), -1) << log.Text();
+  EXPECT_FALSE(TrayIconShown(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(, TrayMenuLoop, ::testing::ValuesIn(kPostedInMenu),
+                         [](const ::testing::TestParamInfo<PostedInMenuCase>& info) {
+                           return info.param.name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(, TrayMenu, ::testing::ValuesIn(kMenuChoices),
                          [](const ::testing::TestParamInfo<MenuChoiceCase>& info) {

@@ -95,6 +95,12 @@ int VirtualMouseLog::FindLine(const std::string& text, int from) const {
   return -1;
 }
 
+std::uintptr_t VirtualMouseLog::LibraryTimerCallback() const {
+  const int set = FindLine("Library timer set ");
+  if (set < 0 || calls_[set].arguments.empty()) return 0;
+  return std::strtoul(calls_[set].arguments.back().c_str(), nullptr, 16);
+}
+
 std::size_t VirtualMouseLog::WritesBefore(int call) const {
   const int end = std::min(call, static_cast<int>(calls_.size()));
   return static_cast<std::size_t>(std::count_if(calls_.begin(), calls_.begin() + std::max(end, 0),

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ class VirtualMouseLog {
   // Index of the first call at or after from whose line holds text
   // ("Inject remove"), or -1.
   int FindLine(const std::string& text, int from = 0) const;
+  // The callback address that the library's own timer was set with
+  // ("Library timer set <address>"), 0 when it was not set.
+  std::uintptr_t LibraryTimerCallback() const;
   // How many SetFeature and WriteUSB come before call index `call`: the index
   // among Writes() of the first write at or after it.
   std::size_t WritesBefore(int call) const;

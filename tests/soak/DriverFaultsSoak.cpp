@@ -158,19 +158,18 @@ TEST_F(DriverFaults, Soak) {
         }
         closedMs =
             std::max<long long>(closedMs, static_cast<long long>(GetTickCount64() - closing));
+        // The library, one of whose calls never returned, is not called again.
         log.Read();
-        const int feature =
-            log.Find([](const DriverCall& c) { return c.name == "Close_FeatureDevice"; });
-        const int report =
-            feature < 0
-                ? -1
-                : log.Find([](const DriverCall& c) { return c.name == "Close_ReportDevice"; },
-                           feature);
-        const int device =
-            report < 0 ? -1
-                       : log.Find([](const DriverCall& c) { return c.name == "Close_DevMonitor"; },
-                                  report);
-        if (device < 0) faults.Add(cycle, "the driver library was not closed in its order");
+        const int hang = log.Find([](const DriverCall& c) { return c.name == "Hang"; });
+        const int closedAfter = hang < 0 ? -1
+                                         : log.Find(
+                                               [](const DriverCall& c) {
+                                                 return c.name == "Close_FeatureDevice" ||
+                                                        c.name == "Close_ReportDevice" ||
+                                                        c.name == "Close_DevMonitor";
+                                               },
+                                               static_cast<std::size_t>(hang));
+        if (closedAfter >= 0) faults.Add(cycle, "the driver library was called after a hung write");
         folder.SetMousePresent(false);
         Launch();
         if (window_ == nullptr) {

@@ -73,8 +73,9 @@ TEST_P(MacroStopCaseTest, ReleasesWhatTheStopRuleAllows) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MacroStopCaseTest,
     ::testing::Values(
-        // [A, B, A] and a release of A leaves [A, B].
-        StopCase{"ReleaseTakesTheUpperEqualEntry",
+        // A, B, A pressed hold [B, A]: the system holds A once, and one
+        // release of A lets it go, leaving [B].
+        StopCase{"APressOfAHeldKeyMakesItTheNewestAndOneReleaseLetsItGo",
                  {{kA, kPress, 1},
                   {kB, kPress, 1},
                   {kA, kPress, 1},
@@ -83,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  100,
                  {"@703 trace g_iCurAction= 4,start=0,end=5\n", "@703 key 42 30 2",
-                  "@753 key 41 1E 2", "@803 resolution restore"}},
-        // A release of a key that is not held leaves [A, B, A].
+                  "@753 resolution restore"}},
+        // A release of a key that is not held leaves [B, A].
         StopCase{"ReleaseOfAnUnheldKeyChangesNothing",
                  {{kA, kPress, 1},
                   {kB, kPress, 1},
@@ -94,7 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  100,
                  {"@703 trace g_iCurAction= 4,start=0,end=5\n", "@703 key 41 1E 2",
-                  "@753 key 42 30 2", "@803 key 41 1E 2", "@853 resolution restore"}},
+                  "@753 key 42 30 2", "@803 resolution restore"}},
+        // Left and right Shift both go down as VK_SHIFT: one key, one release.
+        StopCase{"KeysThatWentDownAsTheSameKeyAreReleasedOnce",
+                 {{kLeftShift, kPress, 1},
+                  {0xE5, kPress, 1},  // right Shift
+                  {kLeftButton, kPress, 700},
+                  {kD, kPress, 1}},
+                 1,
+                 100,
+                 {"@702 trace g_iCurAction= 3,start=0,end=4\n", "@702 mouse 4 0",
+                  "@752 key 10 2A 2", "@802 resolution restore"}},
         // The stack is kept across passes, but only one action of the second
         // pass was played: one entry is released.
         StopCase{"AtMostOneEntryPerActionPlayedInThePass",
@@ -295,6 +306,49 @@ TEST_F(MacroPressWhilePlayingTest, ReleaseAndStopReleasesEverythingHeldAtOnceAnd
     player.StartMacro(*block_, 2, [&posts] { return ++posts > 0; });
     EXPECT_EQ(posts, 0);
   }
+}
+
+// A sink whose keyboard layout can be switched: layouts are per thread, and
+// the window thread that releases held keys may have another one than the
+// macro thread that pressed them. The other layout is AZERTY's letters: Q
+// at scan code 1E (where US has A), A at scan code 10.
+class TwoLayoutSink : public plat::RecordingInputSink {
+ public:
+  std::uint32_t ScanToVk(std::uint32_t scan) override {
+    if (otherLayout) {
+      if (scan == 0x1E) return 0x51;
+      if (scan == 0x10) return 0x41;
+    }
+    return plat::RecordingInputSink::ScanToVk(scan);
+  }
+  bool otherLayout = false;
+};
+
+// What the macro holds is released as it was sent, each key once, newest
+// first: a press-only macro of many passes holds two keys, not one entry
+// for each press.
+TEST(MacroRelease, ReleaseAndStopReleasesEachKeyAsItWentDownOnceNewestFirst) {
+  TwoLayoutSink sink;
+  MacroPlayer player(sink);
+  sink.SetWaitHook([&](std::uint32_t, std::uint64_t now) {
+    if (now < 100 || sink.otherLayout) return;
+    sink.otherLayout = true;  // as on the window thread
+    player.ReleaseAndStop();
+  });
+  MacroSlots slots;
+  slots.Actions[0] = {kA, kPress, 5};
+  slots.Actions[1] = {kB, kPress, 5};
+  slots.End = 2;
+  player.PlayMacro(slots, 0, 2, 1000);
+  Lines pressed, released;
+  for (const std::string& line : sink.Lines()) {
+    if (line.rfind("key ", 0) != 0) continue;
+    (line.back() == '2' ? released : pressed).push_back(line);
+  }
+  ASSERT_GT(pressed.size(), 10u);
+  const bool aIsNewest = pressed.back() == "key 41 1E 0";
+  EXPECT_EQ(released, aIsNewest ? (Lines{"key 41 1E 2", "key 42 30 2"})
+                                : (Lines{"key 42 30 2", "key 41 1E 2"}));
 }
 
 // A real macro thread fed by a queue of 1648 requests, and a press from the

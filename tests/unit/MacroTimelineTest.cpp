@@ -59,15 +59,23 @@ TEST_P(MacroTimelineTest, SleepsWhileMoreThanOneAndAHalfMsRemainThenYieldsToTheD
 
 INSTANTIATE_TEST_SUITE_P(
     Waits, MacroTimelineTest,
-    ::testing::Values(TimelineCase{"TenMs", {{0, 10, {8, 1}, 10000}}},
-                      TimelineCase{"OneMsOnlyYields", {{0, 1, {}, 1000}, {0, 1, {}, 2000}}},
-                      TimelineCase{"TwoMsSleepsOnce", {{0, 2, {1}, 2000}}},
-                      // The second deadline is 20 ms from the start, not 10 ms after the calls.
-                      TimelineCase{"CallsAreNotAddedToTheNextWait",
-                                   {{0, 10, {8, 1}, 10000}, {3000, 10, {5, 1}, 20000}}},
-                      // An overdue deadline does not wait; the next one is kept.
-                      TimelineCase{"LateCallsAreMadeUpAfterwards",
-                                   {{12000, 10, {}, 12000}, {0, 10, {6, 1}, 20000}}}),
+    ::testing::Values(
+        TimelineCase{"TenMs", {{0, 10, {8, 1}, 10000}}},
+        TimelineCase{"OneMsOnlyYields", {{0, 1, {}, 1000}, {0, 1, {}, 2000}}},
+        TimelineCase{"TwoMsSleepsOnce", {{0, 2, {1}, 2000}}},
+        // The second deadline is 20 ms from the start, not 10 ms after the calls.
+        TimelineCase{"CallsAreNotAddedToTheNextWait",
+                     {{0, 10, {8, 1}, 10000}, {3000, 10, {5, 1}, 20000}}},
+        // An overdue deadline does not wait; the next one is kept.
+        TimelineCase{"LateCallsAreMadeUpAfterwards", {{4000, 1, {}, 4000}, {0, 10, {5, 1}, 11000}}},
+        // Up to 5 ms of lateness is made up by the wait after it,
+        TimelineCase{"FiveMsLateIsMadeUp", {{5000, 10, {3, 1}, 10000}}},
+        // beyond that it is a stall: the deadline moves to the
+        // late action, and the wait after it is a whole one.
+        TimelineCase{"SixMsLateIsAStall", {{6000, 10, {8, 1}, 16000}}},
+        TimelineCase{
+            "AStallIsNotMadeUp",
+            {{0, 10, {8, 1}, 10000}, {500000, 10, {8, 1}, 520000}, {0, 10, {8, 1}, 530000}}}),
     [](const ::testing::TestParamInfo<TimelineCase>& info) { return info.param.name; });
 
 struct CostCase {
@@ -173,6 +181,35 @@ TEST_P(MacroOnItsTimelineTest, TypematicRepeatsComeAtTheirOwnTimes) {
   for (std::size_t i = 0; i < dueMs.size(); ++i) {
     EXPECT_GE(startsAt[i], dueMs[i] * 1000) << i;
     EXPECT_LT(startsAt[i] - dueMs[i] * 1000, costs.yieldUs) << i;
+  }
+}
+
+// A playback stalled once for 200 ms (a paused machine, one sleep that
+// lasted that much longer): the actions after it keep their delays and do
+// not come back to back, and none comes before its delay.
+TEST(MacroAfterAStall, TheActionsAfterAStallKeepTheirDelays) {
+  plat::RecordingInputSink sink;
+  bool stalled = false;
+  sink.SetWaitHook([&](std::uint32_t, std::uint64_t now) {
+    if (stalled) {
+      sink.SetDurations(0, 0, 100);
+    } else if (now >= 25) {
+      stalled = true;
+      sink.SetDurations(0, 200000, 100);  // the next sleep oversleeps by 200 ms
+    }
+  });
+  MacroPlayer player(sink);
+  const MacroSlots slots = PressAndReleaseSlots({"10 x 10 ms", 10, 10, 1});
+  player.PlayMacro(slots, 0, slots.End, slots.Passes);
+
+  std::vector<std::uint64_t> keysAt;
+  for (const SinkCall& call : sink.Calls()) {
+    if (call.kind == SinkCall::Kind::Key) keysAt.push_back(call.atUs);
+  }
+  ASSERT_EQ(keysAt.size(), 10u);
+  ASSERT_GT(keysAt.back() - keysAt.front(), 200000u) << "no stall";
+  for (std::size_t i = 1; i < keysAt.size(); ++i) {
+    EXPECT_GE(keysAt[i] - keysAt[i - 1], 10000u) << "action " << i;
   }
 }
 

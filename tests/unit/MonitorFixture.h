@@ -123,6 +123,29 @@ class FakeDriver {
   static inline FakeDriver* current_ = nullptr;
 };
 
+// Sets the flag when the scope ends, however it ends (an assertion that
+// returned early included), so that a worker that a test holds until the
+// flag is set is always let go and the fixture's shutdown cannot hang on it.
+// `holding`, true while the worker is held, is then waited for (a bound), so
+// that the worker is out of the test's hold before the test's values go.
+class LetGoAtScopeEnd {
+ public:
+  LetGoAtScopeEnd(std::atomic<bool>& letGo, const std::atomic<bool>& holding)
+      : letGo_(letGo), holding_(holding) {}
+  ~LetGoAtScopeEnd() {
+    letGo_ = true;
+    for (int waited = 0; holding_ && waited < 10000; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  LetGoAtScopeEnd(const LetGoAtScopeEnd&) = delete;
+  LetGoAtScopeEnd& operator=(const LetGoAtScopeEnd&) = delete;
+
+ private:
+  std::atomic<bool>& letGo_;
+  const std::atomic<bool>& holding_;
+};
+
 constexpr int kVendorId = 0x04D9;
 constexpr int kProductId = 0xA118;
 

@@ -271,6 +271,29 @@ TEST_F(EventsTest, MacroNoticeOnlyWithShowMacroOsdOne) {
   EXPECT_EQ(Received(osdWindow).back().wParam, msg::kOsdShowMacro);
 }
 
+// The CPI notice needs ShowCpiOsd to be exactly 1; the change itself is
+// recorded and announced to the customizer whatever the setting.
+TEST_F(EventsTest, CpiNoticeOnlyWithShowCpiOsdOne) {
+  for (std::int32_t show : {0, 2, -1, 1}) {
+    OsdSettings osd{};
+    osd.ShowCpiOsd = show;
+    WriteFile("config.ini", "[Setting]\r\nCurrentProfile=0\r\n[OSDSetting]\r\nconfig=" +
+                                EncodeStruct(&osd, sizeof osd) + "\r\n");
+    Send(msg::kCustomizerApplyAll, 0, 0);  // reloads the OSD settings
+    ASSERT_TRUE(WaitForLine("Trace Thread Send Enable OK/Apply Button"));
+    world.log.Clear();
+    const auto toOsd = Received(osdWindow).size();
+    const auto toCustomizer = Received(customizer).size();
+    Event(0x0700, 2);
+    EXPECT_EQ(ConfigValue("OSDData", "Message").rfind("CPI: ", 0) == 0, show == 1) << show;
+    EXPECT_EQ(Received(osdWindow).size(), toOsd + (show == 1 ? 1 : 0)) << show;
+    EXPECT_EQ(Received(customizer).size(), toCustomizer + 1) << show;
+    EXPECT_EQ(LinesStartingWith("Trace Show OSD").size(), 1u) << show;
+    Event(0x0700, 1);  // back, so that the next row is a change again
+  }
+  EXPECT_EQ(Received(osdWindow).back().wParam, msg::kOsdShowMessage);
+}
+
 // What each handler answers: 1 for the driver library's messages, 0 for the
 // customizer's notices.
 TEST_F(EventsTest, HandlersAnswerAsTheirSendersExpect) {

@@ -1,4 +1,5 @@
 // Game-triggered profile switching and the shared settings block.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -177,6 +178,25 @@ TEST_F(SharedBlockTest, WithoutASectionStartUpGoesOnAndNothingIsCopied) {
   Send(msg::kDeviceEvent, 0x7000, 2);
   EXPECT_TRUE(LinesStartingWith("WaitForever").empty());
   EXPECT_EQ(Window().WorkingBlock().CurrentProfile, 1);
+}
+
+// Another program made the section first, too small for a block: the
+// monitor runs on as without a section and never touches its bytes.
+TEST_F(SharedBlockTest, ASectionTooSmallForTheBlockIsNoSection) {
+  constexpr std::uint32_t kShort = 4096;
+  world.sync.PreCreateMapping(names::kSharedSection, kShort);
+  const plat::MappingBlock outside = Section();
+  std::memset(outside.data, 0x5A, outside.size);
+  Start();
+  EXPECT_EQ(app->Process().DeviceState, kDeviceConnected);
+  EXPECT_EQ(world.sync.OpenViews(), 0u);
+  Send(msg::kCustomizerReload, 0, 0);
+  Send(msg::kDeviceEvent, 0x7000, 2);
+  EXPECT_TRUE(LinesStartingWith("WaitForever").empty());
+  EXPECT_EQ(Window().WorkingBlock().CurrentProfile, 1);
+  ASSERT_EQ(Section().size, kShort);
+  EXPECT_TRUE(std::all_of(outside.data, outside.data + kShort,
+                          [](std::uint8_t byte) { return byte == 0x5A; }));
 }
 
 TEST_F(SharedBlockTest, AFailedWaitCopiesNothingAndReleasesNothing) {

@@ -50,6 +50,7 @@ class SessionEndTest : public MonitorTest {
         world.clock.Advance(10);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
+      inLongWait_ = false;
     });
     Send(msg::kDeviceEvent, 0x4000, 3);
     ASSERT_TRUE(WaitUntil([this] { return inLongWait_.load(); }));
@@ -61,6 +62,8 @@ class SessionEndTest : public MonitorTest {
 
   std::atomic<bool> inLongWait_{false};
   std::atomic<bool> goOn_{false};
+  std::atomic<bool> uploadHeld_{false};
+  std::vector<std::string> inputAtTheStop_;  // SettingsThread's, until it is joined
 };
 
 TEST_F(SessionEndTest, TheMonitorNeverHoldsUpTheEndOfTheSession) {
@@ -92,23 +95,32 @@ TEST_F(SessionEndTest, EndingSessionReleasesHeldKeysClosesTheDriverAndRemovesThe
                      "FreeLibrary " + folder + "hiddriver.dll",
                      "NotifyIcon 2 id=102 flags=0 msg=1036 window=" + window + " icon=0 tip=",
                      "DestroyIcon 524289",
+                     // The rest of the shutdown, after the handler.
+                     "Post \"QMX Driver Monitor\" 16 0 0",
                  });
 
-  // A shell that restarts now does not bring the icon back.
+  // A shell that restarts now (its broadcast is sent, so it comes before the
+  // posted close) does not bring the icon back.
   world.log.Clear();
-  Send(world.windows.RegisterMessage(names::kTaskbarCreated), 0, 0);
+  Handle(world.windows.RegisterMessage(names::kTaskbarCreated), 0);
   EXPECT_TRUE(LinesStartingWith("NotifyIcon").empty());
 
-  // The macro, let go, presses nothing more; a later close ends the rest.
+  // The macro, let go, presses nothing more; the posted close ends the rest
+  // and the monitor's window, so that the process ends.
   goOn_ = true;
   ASSERT_TRUE(WaitUntil([this] { return world.input.Lines().back() == "resolution restore"; }));
   const std::vector<std::string> played = world.input.Lines();
   EXPECT_EQ(std::find(played.begin(), played.end(), "key 42 30 0"), played.end());
   world.log.Clear();
-  Send(msg::kClose, 0, 0);
+  world.windows.Pump();
+  EXPECT_EQ(Window().Handle(), 0u);
   EXPECT_TRUE(LinesStartingWith("Driver").empty());
   EXPECT_TRUE(LinesStartingWith("NotifyIcon").empty());
   EXPECT_EQ(LinesStartingWith("FreeLibrary").size(), 1u);  // lan.dll
+  EXPECT_EQ(LinesStartingWith("JoinThread " + std::to_string(CMonitorWnd::kMacroThreadStopBoundMs))
+                .size(),
+            1u);
+  EXPECT_FALSE(LinesStartingWith("Unmap").empty());  // the shared section
 }
 
 TEST_F(SessionEndTest, ACancelledEndOfTheSessionChangesNothing) {
@@ -133,6 +145,7 @@ TEST_F(SessionEndTest, ACancelledEndOfTheSessionChangesNothing) {
 // WM_CLOSE while a macro holds keys: they are released at once, and the
 // shutdown does not wait out the macro's wait beyond its bound.
 TEST_F(SessionEndTest, ClosingReleasesWhatAMacroHoldsAndDoesNotWaitOutItsWait) {
+  const LetGoAtScopeEnd letGo(goOn_, inLongWait_);
   GiveButton3AMacro();
   PlayUntilTheLongWait();
   world.log.Clear();
@@ -156,6 +169,29 @@ TEST_F(SessionEndTest, ClosingReleasesWhatAMacroHoldsAndDoesNotWaitOutItsWait) {
   ASSERT_TRUE(WaitUntil([this] { return app->Window()->WorkerThreadsEnded(); }));
   const std::vector<std::string> played = world.input.Lines();
   EXPECT_EQ(std::find(played.begin(), played.end(), "key 42 30 0"), played.end());
+}
+
+// WM_CLOSE while a macro holds keys and an upload runs: the keys come up
+// first, before the shutdown stops the upload and waits (up to its bound)
+// for SettingsThread; the macro does not type on meanwhile.
+TEST_F(SessionEndTest, ClosingReleasesWhatAMacroHoldsBeforeItWaitsForTheUpload) {
+  const LetGoAtScopeEnd letGo(goOn_, inLongWait_);
+  GiveButton3AMacro();
+  PlayUntilTheLongWait();
+  // The first upload has ended before the driver gets its hook.
+  ASSERT_TRUE(WaitUntil([this] { return app->Process().UploadRunning == 0; }));
+  driver.onSetFeature = [this](const unsigned char* bytes) {
+    if (bytes[0] != 0x04 || uploadHeld_.exchange(true)) return;
+    WaitUntil([this] { return app->Process().UploadStopRequested == 1; }, 60000);
+    inputAtTheStop_ = world.input.Lines();
+  };
+  Send(msg::kCustomizerApplyAll, 0, 0);
+  ASSERT_TRUE(WaitUntil([this] { return uploadHeld_.load(); }));
+  Send(msg::kClose, 0, 0);  // joins SettingsThread, which has seen the stop
+
+  ASSERT_GE(inputAtTheStop_.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(inputAtTheStop_.end() - 2, inputAtTheStop_.end()),
+            (std::vector<std::string>{"mouse 4 0", "key 41 1E 2"}));
 }
 
 }  // namespace

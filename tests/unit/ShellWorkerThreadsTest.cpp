@@ -33,30 +33,31 @@ class WorkerThreadsTest : public MonitorTest {
   plat::WindowHandle customizer = 0;
   std::atomic<bool> held_{false};
   std::atomic<bool> holding_{false};
+  std::atomic<bool> letGo_{false};  // what the test's hold waits for
 };
 
-TEST_F(WorkerThreadsTest, ShutdownStopsTheRunningUploadAndRunsTheQueuedOneBeforeClosing) {
+// Requests queued behind the running one are not started once shutdown has
+// stopped the uploads: each would run in full, past the bound of the join,
+// with the device closed under it.
+TEST_F(WorkerThreadsTest, ShutdownStopsTheRunningUploadAndStartsNoQueuedOne) {
   HoldUploadAtCpiLevels([this] { return app->Process().UploadStopRequested == 1; });
   world.windows.AdvanceTime(200);  // the first full upload starts
   ASSERT_TRUE(WaitUntil([this] { return Holding(); }));
   Send(msg::kCustomizerApplyAll, 0, 0);  // queued behind it
+  Send(msg::kCustomizerApplyAll, 0, 0);
   world.windows.DestroyFrame(Handle());
 
+  // Each request begins with command 1: only the first began, and it stopped
+  // after its command 4 in progress.
   const auto lines = LinesStartingWith("Driver");
-  const auto at = [&lines](const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) - lines.begin();
-  };
-  // Each request begins with command 1; the first stopped after its command 4
-  // in progress, the second ran in full and answered the customizer.
   const std::string start = "Driver SetFeature 01 88 00 00 00 00 00 76";
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), start), 2);
-  const auto first = std::find(lines.begin(), lines.end(), start);
-  const auto second = std::find(first + 1, lines.end(), start);
-  ASSERT_NE(second, lines.end());
-  EXPECT_EQ(*(second - 1), "Driver SetFeature 04 01 03 00 00 00 00 F7");
-  EXPECT_LT(at(ActiveProfileCommand(0)), at("Driver Close_FeatureDevice"));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), start), 1);
+  EXPECT_TRUE(LinesStartingWith("Driver SetFeature 04 02").empty());
+  EXPECT_TRUE(LinesStartingWith("JoinThread 0").empty());  // no give-up,
+  EXPECT_TRUE(LinesStartingWith("EndProcess").empty());    // so an ordinary end
+  EXPECT_FALSE(LinesStartingWith("FreeLibrary " + folder + "hiddriver.dll").empty());
   EXPECT_EQ(lines.back(), "Driver Close_DevMonitor");
-  EXPECT_EQ(Count("Trace Thread Send Enable OK/Apply Button"), 1u);
+  EXPECT_EQ(Count("Trace Thread Send Enable OK/Apply Button"), 0u);
 }
 
 TEST_F(WorkerThreadsTest, AnApplyDuringAFullUploadRunsAfterIt) {
@@ -114,11 +115,11 @@ const std::string kCommand1 = "Driver SetFeature 01 88 00 00 00 00 00 76";
 
 // Every moment at which a stop can meet the start of an upload request: the
 // start (connection check, flags) is one step, so a stop lands either before
-// it or after it. Before it, a removal drops the request and a close lets it
-// run as a queued one; after it, the upload ends at its next check.
+// it or after it. Before it, a removal or a close drops the request; after
+// it, the upload ends at its next check.
 const StopCase kStops[] = {
     {"RemovalWhenTaken", HeldAt::kTaken, StopBy::kRemoval, {}},
-    {"CloseWhenTaken", HeldAt::kTaken, StopBy::kClose, {"..."}},
+    {"CloseWhenTaken", HeldAt::kTaken, StopBy::kClose, {}},
     {"RemovalInCommand1",
      HeldAt::kFirstCommand,
      StopBy::kRemoval,
@@ -216,17 +217,81 @@ INSTANTIATE_TEST_SUITE_P(, UploadStopTest, ::testing::ValuesIn(kStops),
                            return std::string(info.param.name);
                          });
 
+// A stop that comes while SettingsThread is inside the start step (the
+// connection found, the request not yet marked as running) waits for the
+// step to end and then finds the request running: the upload ends at its
+// first check instead of running in full.
+class UploadStartStepTest : public WorkerThreadsTest,
+                            public ::testing::WithParamInterface<StopBy> {};
+
+TEST_P(UploadStartStepTest, AStopThatMeetsTheStartStepWaitsForItAndEndsTheUpload) {
+  const LetGoAtScopeEnd letGo(letGo_, holding_);
+  app->Process().InsideUploadStart = [this] {
+    if (held_.exchange(true)) return;
+    holding_ = true;
+    while (!letGo_) std::this_thread::yield();
+    holding_ = false;
+  };
+  // The upload's first command waits (for a bound) until the stop has come,
+  // so that its first check is sure to see it.
+  driver.onSetFeature = [this](const unsigned char* bytes) {
+    if (bytes[0] == 0x01) WaitUntil([this] { return app->Process().UploadStopRequested == 1; });
+  };
+  world.windows.AdvanceTime(200);  // timer 502: the first full upload
+  ASSERT_TRUE(WaitUntil([this] { return Holding(); }));
+
+  // The window thread's stop, on a thread of its own since it is to wait.
+  const bool removal = GetParam() == StopBy::kRemoval;
+  const std::string settingsThread = std::to_string(app->Process().SettingsThread.id);
+  const plat::WindowHandle window = Handle();
+  std::thread windowThread([this, removal, window] {
+    if (removal) {
+      world.windows.Post(window, msg::kDeviceArrival, 0, 0);
+      world.windows.Pump();
+    } else {
+      world.windows.DestroyFrame(window);
+    }
+  });
+  // The line that follows the stop in each sequence: the removal's tray
+  // icon removal, the shutdown's WM_QUIT to the thread.
+  const std::string afterStop = removal ? "NotifyIcon 2" : "PostThread " + settingsThread + " 18";
+  const bool passedTheStop = WaitUntil(
+      [&] {
+        for (const std::string& line : world.log.Lines()) {
+          if (line.rfind(afterStop, 0) == 0) return true;
+        }
+        return false;
+      },
+      300);
+  letGo_ = true;
+  windowThread.join();
+  EXPECT_FALSE(passedTheStop) << "the stop did not wait for the start step";
+
+  if (removal) world.windows.DestroyFrame(Handle());
+  std::vector<std::string> writes;
+  for (const std::string& line : LinesStartingWith("Driver SetFeature")) {
+    writes.push_back(line.substr(0, std::string("Driver SetFeature 03 01").size()));
+  }
+  ExpectSequence(writes, {"Driver SetFeature 01 88", "Driver SetFeature 03 01"});
+}
+
+INSTANTIATE_TEST_SUITE_P(, UploadStartStepTest, ::testing::Values(StopBy::kRemoval, StopBy::kClose),
+                         [](const ::testing::TestParamInfo<StopBy>& info) {
+                           return std::string(info.param == StopBy::kRemoval ? "Removal" : "Close");
+                         });
+
 // A SetFeature that never returns: the virtual time runs on while it hangs,
 // until the test lets it return.
 TEST_F(WorkerThreadsTest, AHungDriverCallDoesNotKeepTheMonitorAlive) {
-  std::atomic<bool> returns{false};
-  driver.onSetFeature = [this, &returns](const unsigned char* bytes) {
+  const LetGoAtScopeEnd letGo(letGo_, holding_);
+  driver.onSetFeature = [this](const unsigned char* bytes) {
     if (bytes[0] != 0x04 || held_.exchange(true)) return;
     holding_ = true;
-    while (!returns) {
+    while (!letGo_) {
       world.clock.Advance(100);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    holding_ = false;
   };
   world.windows.AdvanceTime(200);
   ASSERT_TRUE(WaitUntil([this] { return Holding(); }));
@@ -235,26 +300,28 @@ TEST_F(WorkerThreadsTest, AHungDriverCallDoesNotKeepTheMonitorAlive) {
   Send(msg::kClose, 0, 0);
   app->ExitInstance();
 
-  // The shutdown went on after its bound, closed the device and released the
-  // single instance; the library stays loaded for the thread still in it.
+  // The shutdown went on after its bound and released the single instance,
+  // then ended the process at once, since the thread still runs in it. The
+  // library, one of whose calls never returned, is neither called again nor
+  // unloaded.
   const auto lines = Lines();
   const auto at = [&lines](const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) - lines.begin();
   };
   const auto join = at("JoinThread " + std::to_string(CMonitorWnd::kSettingsThreadStopBoundMs));
   ASSERT_LT(join, static_cast<std::ptrdiff_t>(lines.size()));
-  EXPECT_LT(join, at("Driver Close_FeatureDevice"));
-  EXPECT_LT(at("Driver Close_FeatureDevice"), at("Driver Close_ReportDevice"));
-  EXPECT_LT(at("Driver Close_ReportDevice"), at("Driver Close_DevMonitor"));
+  EXPECT_TRUE(LinesStartingWith("Driver").empty());
   EXPECT_TRUE(LinesStartingWith("FreeLibrary " + folder + "hiddriver.dll").empty());
   EXPECT_FALSE(world.shell.IconShown(window, 102));
-  EXPECT_LT(at("Driver Close_DevMonitor"),
-            at("ReleaseMutex Quillmarch_7214_Gaming_Mouse_Normal_Monitor"));
+  const auto released = at("ReleaseMutex Quillmarch_7214_Gaming_Mouse_Normal_Monitor");
+  EXPECT_LT(join, released);
+  EXPECT_EQ(lines.back(), "EndProcess 0");
+  EXPECT_LT(released, at("EndProcess 0"));
   ASSERT_NE(app->Window(), nullptr) << "the window object went while its thread ran in it";
 
   // Once the call returns, the upload ends at its next check and the thread
   // ends; the window object can then go.
-  returns = true;
+  letGo_ = true;
   ASSERT_TRUE(WaitUntil([this] { return app->Window()->WorkerThreadsEnded(); }));
   EXPECT_EQ(Count("Driver SetFeature 04 02"), 0u);
 }

@@ -22,9 +22,13 @@ struct State {
   HWND window = nullptr;
   UINT eventMessage = 0;
   UINT arrivalMessage = 0;
+  UINT_PTR libraryTimer = 0;
 };
 
 CRITICAL_SECTION g_lock;
+// The library's own lock around its device calls; only a write in the mode
+// "hang locked" holds it for long.
+CRITICAL_SECTION g_callLock;
 State g_state;
 DriverLog g_log;
 Controller g_controller;
@@ -44,7 +48,14 @@ std::string Hex(unsigned value, int digits) {
   return text;
 }
 
+// Waits while a write of the mode "hang locked" holds the library's lock.
+void WaitForTheLibrarysLock() {
+  EnterCriticalSection(&g_callLock);
+  LeaveCriticalSection(&g_callLock);
+}
+
 int Open(bool& isOpen, const char* name) {
+  WaitForTheLibrarysLock();
   Locked locked;
   isOpen = g_state.present;
   g_log.Write(std::string(name) + " " + (isOpen ? "1" : "0"));
@@ -52,6 +63,7 @@ int Open(bool& isOpen, const char* name) {
 }
 
 int Close(bool& isOpen, const char* name) {
+  WaitForTheLibrarysLock();
   Locked locked;
   isOpen = false;
   g_log.Write(name);
@@ -60,7 +72,8 @@ int Close(bool& isOpen, const char* name) {
 
 // A slow or hung write waits outside the lock, so that the controller can
 // still unplug the mouse or clear the mode, and the monitor can close the
-// devices, while the write is under way.
+// devices, while the write is under way (unless the hang holds the
+// library's lock).
 void WaitOutFault(const char* name, const unsigned char* buffer, int length) {
   const WriteFaults::Setting fault = g_faults.Current();
   if (fault.mode == WriteFaults::Mode::Delay) {
@@ -68,6 +81,11 @@ void WaitOutFault(const char* name, const unsigned char* buffer, int length) {
   } else if (fault.mode == WriteFaults::Mode::Hang) {
     g_log.Write(std::string("Hang ") + name + " " + DriverLog::Bytes(buffer, length));
     g_faults.WaitUntilReleased();
+  } else if (fault.mode == WriteFaults::Mode::HangLocked) {
+    EnterCriticalSection(&g_callLock);
+    g_log.Write(std::string("Hang ") + name + " " + DriverLog::Bytes(buffer, length));
+    g_faults.WaitUntilReleased();
+    LeaveCriticalSection(&g_callLock);
   }
 }
 
@@ -83,6 +101,23 @@ int Write(const bool& isOpen, const char* name, const unsigned char* buffer, int
   return takeable && !failed ? 1 : 0;
 }
 
+// A timer of the library's own, with a callback, on the thread that opened
+// the device monitor, as a driver library may set one. Its first tick is
+// logged; so is every call of the callback for a window, which only a
+// forged tick addressed to a window can make.
+constexpr UINT kLibraryTimerMs = 100;
+
+void CALLBACK LibraryTimerTick(HWND window, UINT, UINT_PTR, DWORD) {
+  static bool ticked = false;
+  if (window != nullptr) {
+    g_log.Write("Library timer called for window " +
+                Hex(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window)), 8));
+  } else if (!ticked) {
+    ticked = true;
+    g_log.Write("Library timer ticked");
+  }
+}
+
 void PostToMonitor(UINT message, WPARAM wParam, LPARAM lParam) {
   if (g_state.window != nullptr) PostMessageA(g_state.window, message, wParam, lParam);
 }
@@ -91,6 +126,7 @@ void PostToMonitor(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Load(HMODULE module) {
   InitializeCriticalSection(&g_lock);
+  InitializeCriticalSection(&g_callLock);
   g_state.module = module;
   g_state.folder = ModuleFolder(module);
   g_state.present =
@@ -98,7 +134,10 @@ void Load(HMODULE module) {
   g_log.SetPath(g_state.folder + "vmouse.log");
 }
 
-void Unload() { DeleteCriticalSection(&g_lock); }
+void Unload() {
+  DeleteCriticalSection(&g_callLock);
+  DeleteCriticalSection(&g_lock);
+}
 
 int SelectDevice(int vendorId, int productId) {
   g_log.Write("Set_VIDPID " + Hex(static_cast<unsigned>(vendorId), 4) + " " +
@@ -113,6 +152,11 @@ int OpenMonitor(HWND window, UINT eventMessage, UINT arrivalMessage) {
     g_state.eventMessage = eventMessage;
     g_state.arrivalMessage = arrivalMessage;
   }
+  if (GetFileAttributesA((g_state.folder + "vmouse_timer").c_str()) != INVALID_FILE_ATTRIBUTES) {
+    g_state.libraryTimer = SetTimer(nullptr, 0, kLibraryTimerMs, &LibraryTimerTick);
+    g_log.Write("Library timer set " +
+                Hex(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(&LibraryTimerTick)), 8));
+  }
   const bool listening =
       g_controller.Start(g_state.module, MailslotNameFor(g_state.folder), &HandleCommand);
   g_log.Write("Open_DevMonitor " +
@@ -123,7 +167,10 @@ int OpenMonitor(HWND window, UINT eventMessage, UINT arrivalMessage) {
 }
 
 int CloseMonitor() {
+  WaitForTheLibrarysLock();
   g_controller.Stop();
+  if (g_state.libraryTimer != 0) KillTimer(nullptr, g_state.libraryTimer);
+  g_state.libraryTimer = 0;
   Locked locked;
   g_state.window = nullptr;
   g_log.Write("Close_DevMonitor");

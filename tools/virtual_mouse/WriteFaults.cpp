@@ -22,6 +22,10 @@ bool Parse(const std::string& command, WriteFaults::Setting& setting) {
     setting = {WriteFaults::Mode::Delay, static_cast<DWORD>(value)};
     return true;
   }
+  if (name == "hang" && number == "locked") {
+    setting = {WriteFaults::Mode::HangLocked, 0};
+    return true;
+  }
   if (!number.empty()) return false;
   if (name == "none") {
     setting = {WriteFaults::Mode::None, 0};
@@ -53,7 +57,7 @@ bool WriteFaults::Set(const std::string& command) {
   setting_ = setting;
   // Under the lock, so that a write that has just read Hang cannot miss the
   // release that follows.
-  if (setting.mode == Mode::Hang) {
+  if (setting.mode == Mode::Hang || setting.mode == Mode::HangLocked) {
     ResetEvent(released_);
   } else {
     SetEvent(released_);
@@ -86,6 +90,8 @@ std::string WriteFaults::Describe(const Setting& setting) {
       return "delay " + std::to_string(setting.delayMs);
     case Mode::Hang:
       return "hang";
+    case Mode::HangLocked:
+      return "hang locked";
     case Mode::None:
       break;
   }

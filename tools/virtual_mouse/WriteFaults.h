@@ -1,6 +1,9 @@
 // The fault modes of the virtual mouse's writes (SetFeature and WriteUSB),
 // set from vmousectl.exe: a driver that fails every write, one that is slow,
-// and one whose write never returns until the mode is cleared.
+// and one whose write never returns until the mode is cleared; in the locked
+// variant the hung write holds the library's lock, so that every other call
+// of the library waits for it too, as in a driver that guards its exports
+// with one lock.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +12,7 @@
 
 class WriteFaults {
  public:
-  enum class Mode { None, Fail, Delay, Hang };
+  enum class Mode { None, Fail, Delay, Hang, HangLocked };
   struct Setting {
     Mode mode = Mode::None;
     DWORD delayMs = 0;
@@ -20,19 +23,20 @@ class WriteFaults {
   WriteFaults(const WriteFaults&) = delete;
   WriteFaults& operator=(const WriteFaults&) = delete;
 
-  // "none", "fail", "delay <ms>" or "hang"; false (and no change) for
-  // anything else.
+  // "none", "fail", "delay <ms>", "hang" or "hang locked"; false (and no
+  // change) for anything else.
   bool Set(const std::string& command);
   Setting Current();
-  // Waits until the mode is no longer Hang. The library stays loaded from
+  // Waits until the mode is no longer a hang. The library stays loaded from
   // then on, even if the monitor frees it while the write waits.
   void WaitUntilReleased();
 
-  // The mode as the log names it: "none", "fail", "delay 200", "hang".
+  // The mode as the log names it: "none", "fail", "delay 200", "hang",
+  // "hang locked".
   static std::string Describe(const Setting& setting);
 
  private:
   CRITICAL_SECTION lock_;
   Setting setting_;
-  HANDLE released_;  // manual reset; not signalled while the mode is Hang
+  HANDLE released_;  // manual reset; not signalled while the mode is a hang
 };

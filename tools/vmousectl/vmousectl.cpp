@@ -6,6 +6,8 @@
 //   vmousectl fault fail         every write the mouse would take fails (0)
 //   vmousectl fault delay 200    every write takes 200 ms longer
 //   vmousectl fault hang         every write waits until the mode changes
+//   vmousectl fault hang locked  the same, holding the library's lock: every
+//                                open and close waits for the write as well
 //   vmousectl fault none         writes behave again
 // Exit code 0 when the command was delivered, 2 when no monitor has the
 // virtual mouse open in this folder, 1 for a wrong command line.
@@ -21,7 +23,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: vmousectl event <class> <argument> | arrive | remove |\n"
-                 "                 fault none|fail|delay <ms>|hang\n");
+                 "                 fault none|fail|delay <ms>|hang|hang locked\n");
     return 1;
   }
   std::string command = argv[1];
