@@ -68,7 +68,7 @@ void CMonitorWnd::Arrival() {
   driver_.Open_ReportDevice();
   working_.MarkAllPending();
   PostToSettingsThread(msg::kUploadEverything);
-  AddTrayIcon();
+  tray_.Add();
   SaveDeviceState(platform_.ini, companions_.ConfigPath(), 1);
   platform_.windows.SetTimer(Handle(), timer::kGameCheck, timer::kGameCheckMs);
 }
@@ -78,7 +78,7 @@ void CMonitorWnd::Removal() {
   driver_.Close_FeatureDevice();
   driver_.Close_ReportDevice();
   RequestUploadStop();
-  RemoveTrayIcon();
+  tray_.Remove();
   platform_.windows.KillTimer(Handle(), timer::kGameCheck);
   SaveDeviceState(platform_.ini, companions_.ConfigPath(), 0);
   companions_.CloseCustomizer();

@@ -20,7 +20,6 @@ enum DeviceStateValue : std::int32_t {
 struct MonitorProcess {
   bool OpenCustomizerAtStart = false;
   std::string AppFolder;
-  plat::ModuleHandle LanguageLibrary = 0;
   int VendorId = 0;
   int ProductId = 0;
   std::atomic<std::int32_t> DeviceState{kDeviceNotFound};

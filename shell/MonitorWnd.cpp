@@ -33,11 +33,13 @@ CMonitorWnd::CMonitorWnd(plat::Platform& platform, MonitorProcess& process)
       working_(platform.sync, platform.ini, platform.registry, platform.pointer),
       companions_(platform.windows, platform.shell, platform.ini, platform.trace, working_),
       games_(platform.windows, platform.processes),
+      tray_(platform.shell, platform.windows, platform.libraries, platform.process, platform.clock),
       settingsSnapshot_(std::make_unique<ProfileData>()),
       uploader_(driver_, platform.clock, process.UploadStopRequested),
       macroPlayer_(platform.input),
       buttonFunctions_(platform.input, macroPlayer_, *this),
-      com_(platform.process) {}
+      com_(platform.process),
+      texts_(platform.libraries) {}
 
 CMonitorWnd::~CMonitorWnd() = default;
 
@@ -55,7 +57,8 @@ CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
   process_.AppFolder =
       length == 0 ? std::string() : AppFolderFromModulePath(std::string(modulePath, length));
 
-  process_.LanguageLibrary = platform_.libraries.Load((process_.AppFolder + "lan.dll").c_str());
+  texts_.Load((process_.AppFolder + "lan.dll").c_str());
+  tray_.Attach(Handle(), texts_.Get());
   companions_.SetFolder(process_.AppFolder);
   working_.OpenMouseSettingsKey();
   driver_.Load(platform_.libraries, process_.AppFolder);
@@ -74,7 +77,7 @@ CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
 
   if (present) {
     platform_.windows.SetTimer(Handle(), timer::kFirstUpload, timer::kFirstUploadMs);
-    AddTrayIcon();
+    tray_.Add();
     if (process_.OpenCustomizerAtStart) companions_.OpenCustomizer();
     process_.DeviceState = kDeviceConnected;
   } else {
@@ -108,12 +111,9 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
   com_.Reset();
   working_.CloseSection();
 
-  if (trayIconShown_) RemoveTrayIcon();
+  if (tray_.Shown()) tray_.Remove();
 
-  if (process_.LanguageLibrary != 0) {
-    platform_.libraries.Free(process_.LanguageLibrary);
-    process_.LanguageLibrary = 0;
-  }
+  texts_.Reset();
   fullyCreated_ = false;
   return Default(msg::kDestroy, wParam, lParam);
 }
@@ -154,6 +154,29 @@ CMonitorWnd::LResult CMonitorWnd::OnTimer(WParam id, LParam lParam) {
 
 CMonitorWnd::LResult CMonitorWnd::OnExit(WParam, LParam) {
   platform_.windows.Post(Handle(), msg::kClose, 0, 0);
+  return 0;
+}
+
+CMonitorWnd::LResult CMonitorWnd::OnSystrayNotify(WParam, LParam mouseMessage) {
+  switch (static_cast<std::uint32_t>(mouseMessage)) {
+    case msg::kLButtonDown:
+      tray_.BringForward();
+      break;
+    case msg::kLButtonDblClk:
+      platform_.trace.Write("OnSystrayNotify WM_LBUTTONDBLCLK\n");
+      companions_.OpenCustomizer();
+      break;
+    case msg::kRButtonDown:
+      tray_.ShowMenu();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+CMonitorWnd::LResult CMonitorWnd::OnTaskbarCreated(WParam, LParam) {
+  tray_.OnTaskbarCreated();
   return 0;
 }
 

@@ -29,6 +29,7 @@
 #include "shell/GameWatcher.h"
 #include "shell/MonitorProcess.h"
 #include "shell/OwnedHandles.h"
+#include "shell/TrayIcon.h"
 #include "shell/WorkingSet.h"
 
 class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl {
@@ -85,10 +86,6 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   void ApplyMouseChange(DeviceAction change, std::uint32_t value);
   void RunButtonProgram(int button);
 
-  // Tray icon.
-  void AddTrayIcon();
-  void RemoveTrayIcon();
-
   // The messages that other programs post to the window reach it whatever
   // the integrity levels.
   void AllowMessagesFromLowerLevels();
@@ -99,8 +96,6 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
 
   void Arrival();
   void Removal();
-  void ShowTrayRecord();
-  void ShowMenu();
   void RequestUploadStop();
   void StopUploadsForGood();
   bool BeginUploadRequest();
@@ -124,6 +119,7 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   WorkingSet working_;
   Companions companions_;
   GameWatcher games_;
+  TrayIcon tray_;
 
   DriverLibrary driver_;
   std::unique_ptr<ProfileData> settingsSnapshot_;
@@ -134,11 +130,9 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
 
   // What start-up reached, so that shutdown undoes only that.
   ComApartment com_;
+  LoadedModule texts_;  // lan.dll, the program's texts
   bool deviceConnected_ = false;
   bool fullyCreated_ = false;
-  plat::IconHandle trayIcon_ = 0;
-  plat::NotifyIconRecord trayRecord_;  // as last added
-  bool trayIconShown_ = false;
   bool settingsThreadGivenUp_ = false;
   bool macroThreadGivenUp_ = false;
 };

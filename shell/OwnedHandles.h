@@ -3,6 +3,7 @@
 // it is destroyed.
 #pragma once
 
+#include "platform/Libraries.h"
 #include "platform/ProcessServices.h"
 #include "platform/SyncSystem.h"
 
@@ -51,4 +52,28 @@ class SyncHandle {
  private:
   plat::SyncSystem& sync_;
   plat::ObjectHandle handle_ = 0;
+};
+
+// A loaded module, freed through the libraries interface.
+class LoadedModule {
+ public:
+  explicit LoadedModule(plat::Libraries& libraries) : libraries_(libraries) {}
+  ~LoadedModule() { Reset(); }
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
+
+  void Load(const char* path) {
+    Reset();
+    module_ = libraries_.Load(path);
+  }
+  plat::ModuleHandle Get() const { return module_; }
+  void Reset() {
+    if (module_ == 0) return;
+    libraries_.Free(module_);
+    module_ = 0;
+  }
+
+ private:
+  plat::Libraries& libraries_;
+  plat::ModuleHandle module_ = 0;
 };

@@ -13,7 +13,7 @@ CMonitorWnd::LResult CMonitorWnd::OnEndSession(WParam ending, LParam) {
   macroPlayer_.ReleaseAndStop();
   StopUploadsForGood();
   CloseDriverLibrary(StopSettingsThread());
-  if (trayIconShown_) RemoveTrayIcon();
+  if (tray_.Shown()) tray_.Remove();
   // The session may also end without the end of the process (the Restart
   // Manager's ENDSESSION_CLOSEAPP expects the program to end by itself):
   // the rest of the shutdown runs once the handler has returned.
