@@ -2,8 +2,8 @@
 // folder, found by title, told by posted messages and by texts in
 // config.ini.
 //
-// Threads: the window thread calls everything; SettingsThread calls
-// TellApplyDone (origin 1) and ShowProfileNotice. SetFolder runs once at
+// Threads: the window thread calls everything; SettingsThread calls the
+// notices of an upload (TellApplyDone with origin 1, ShowProfileNotice). SetFolder runs once at
 // start-up, before SettingsThread starts; the rest only reads the paths.
 #pragma once
 
@@ -17,9 +17,10 @@
 #include "platform/Shell.h"
 #include "platform/WindowSystem.h"
 #include "shell/DeviceEventDecoding.h"
+#include "shell/UploadNotices.h"
 #include "shell/WorkingSet.h"
 
-class Companions {
+class Companions : public UploadNotices {
  public:
   Companions(plat::WindowSystem& windows, plat::Shell& shell, plat::ProfileFiles& ini,
              plat::Trace& trace, WorkingSet& working);
@@ -53,6 +54,10 @@ class Companions {
   // A text another program sent with WM_COPYDATA, shown by the OSD when the
   // mouse is connected.
   void ShowCopiedText(const plat::CopyDataView* copy, bool connected);
+
+  // UploadNotices, on SettingsThread.
+  void UploadApplied() override { TellApplyDone(1); }
+  void ActiveProfileSent() override { ShowProfileNotice(); }
 
  private:
   std::string CompanionPath(const char* relative) const;

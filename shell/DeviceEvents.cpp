@@ -17,7 +17,7 @@ CMonitorWnd::LResult CMonitorWnd::OnDeviceArrival(WParam kind, LParam lParam) {
 }
 
 void CMonitorWnd::RouteDeviceEvent(const DeviceEvent& event) {
-  const ProfileRecord* current = working_.Current();
+  const ProfileRecord* current = working_->Current();
   switch (event.action) {
     case DeviceAction::kArrival:
       if (process_.DeviceState != kDeviceConnected) Arrival();
@@ -35,9 +35,9 @@ void CMonitorWnd::RouteDeviceEvent(const DeviceEvent& event) {
       SwitchProfile(static_cast<int>(event.value));
       break;
     case DeviceAction::kButtonFunction:
-      buttonFunctions_.DispatchButtonFunction(working_.Block(),
+      buttonFunctions_.DispatchButtonFunction(working_->Block(),
                                               static_cast<std::uint16_t>(event.value),
-                                              [this] { return PostPlayRequest(); });
+                                              [this] { return macros_->PostPlayRequest(); });
       if (event.countsAsChange) ApplyMouseChange(event.action, event.value & 0xFFu);
       break;
     case DeviceAction::kRunProgram:
@@ -63,46 +63,44 @@ void CMonitorWnd::RouteDeviceEvent(const DeviceEvent& event) {
 
 void CMonitorWnd::Arrival() {
   platform_.clock.Sleep(1000);
-  process_.DeviceState = kDeviceConnected;
-  driver_.Open_FeatureDevice();
-  driver_.Open_ReportDevice();
-  working_.MarkAllPending();
-  PostToSettingsThread(msg::kUploadEverything);
+  SetDeviceState(kDeviceConnected);
+  uploads_->OpenDevices();
+  working_->MarkAllPending();
+  uploads_->Post(msg::kUploadEverything);
   tray_.Add();
-  SaveDeviceState(platform_.ini, companions_.ConfigPath(), 1);
+  SaveDeviceState(platform_.ini, companions_->ConfigPath(), 1);
   platform_.windows.SetTimer(Handle(), timer::kGameCheck, timer::kGameCheckMs);
 }
 
 void CMonitorWnd::Removal() {
-  process_.DeviceState = kDeviceRemoved;
-  driver_.Close_FeatureDevice();
-  driver_.Close_ReportDevice();
-  RequestUploadStop();
+  SetDeviceState(kDeviceRemoved);
+  uploads_->CloseDevices();
+  uploads_->RequestStop();
   tray_.Remove();
   platform_.windows.KillTimer(Handle(), timer::kGameCheck);
-  SaveDeviceState(platform_.ini, companions_.ConfigPath(), 0);
-  companions_.CloseCustomizer();
+  SaveDeviceState(platform_.ini, companions_->ConfigPath(), 0);
+  companions_->CloseCustomizer();
 }
 
 void CMonitorWnd::SwitchProfile(int index) {
   if (index < 0 || index >= kProfileCount) return;
-  working_.SetCurrent(index);
-  working_.WriteToSection();
-  PostToSettingsThread(msg::kUploadActiveProfile);
-  working_.StorePointerSettings(index);
-  working_.ApplyPointerSettings();
-  companions_.TellProfileChanged(index);
+  working_->SetCurrent(index);
+  working_->WriteToSection();
+  uploads_->Post(msg::kUploadActiveProfile);
+  working_->StorePointerSettings(index);
+  working_->ApplyPointerSettings();
+  companions_->TellProfileChanged(index);
 }
 
 // The profile is written first; the customizer and the OSD then hear of it.
 void CMonitorWnd::ApplyMouseChange(DeviceAction change, std::uint32_t value) {
-  if (working_.Current() == nullptr) return;
-  const bool changed = working_.ApplyMouseChange(change, value);
-  companions_.TellMouseChange(change, value, changed);
+  if (working_->Current() == nullptr) return;
+  const bool changed = working_->ApplyMouseChange(change, value);
+  companions_->TellMouseChange(change, value, changed);
 }
 
 void CMonitorWnd::RunButtonProgram(int button) {
-  const MacroKeyInfo* record = CurrentButtonRecord(working_.Block(), button - 1);
+  const MacroKeyInfo* record = CurrentButtonRecord(working_->Block(), button - 1);
   if (record == nullptr || record->FunctionType != kFunctionOpenProgram) return;
   // The stored path need not carry its terminator.
   char path[sizeof record->ProgramPath + 1] = {};

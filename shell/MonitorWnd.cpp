@@ -30,14 +30,16 @@ const plat::MessageMapEntry<CMonitorWnd> CMonitorWnd::kMessageMap[16] = {
 CMonitorWnd::CMonitorWnd(plat::Platform& platform, MonitorProcess& process)
     : platform_(platform),
       process_(process),
-      working_(platform.sync, platform.ini, platform.registry, platform.pointer),
-      companions_(platform.windows, platform.shell, platform.ini, platform.trace, working_),
+      working_(std::make_shared<WorkingSet>(platform.sync, platform.ini, platform.registry,
+                                            platform.pointer)),
+      companions_(std::make_shared<Companions>(platform.windows, platform.shell, platform.ini,
+                                               platform.trace, *working_)),
+      uploads_(std::make_shared<UploadWorker>(platform.threads, platform.clock, platform.libraries,
+                                              working_, companions_)),
+      macros_(std::make_shared<MacroWorker>(platform.threads, platform.input)),
       games_(platform.windows, platform.processes),
       tray_(platform.shell, platform.windows, platform.libraries, platform.process, platform.clock),
-      settingsSnapshot_(std::make_unique<ProfileData>()),
-      uploader_(driver_, platform.clock, process.UploadStopRequested),
-      macroPlayer_(platform.input),
-      buttonFunctions_(platform.input, macroPlayer_, *this),
+      buttonFunctions_(platform.input, macros_->Player(), *this),
       com_(platform.process),
       texts_(platform.libraries) {}
 
@@ -59,33 +61,32 @@ CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
 
   texts_.Load((process_.AppFolder + "lan.dll").c_str());
   tray_.Attach(Handle(), texts_.Get());
-  companions_.SetFolder(process_.AppFolder);
-  working_.OpenMouseSettingsKey();
-  driver_.Load(platform_.libraries, process_.AppFolder);
+  companions_->SetFolder(process_.AppFolder);
+  working_->OpenMouseSettingsKey();
+  uploads_->LoadDriver(process_.AppFolder);
 
-  working_.Load(process_.AppFolder);
-  if (!working_.OpenSection()) return -1;
+  working_->Load(process_.AppFolder);
+  if (!working_->OpenSection()) return -1;
 
-  process_.MacroThread = platform_.threads.Start(&MacroThreadMain, this, kWorkerStackSize);
-  process_.SettingsThread = platform_.threads.Start(&SettingsThreadMain, this, kWorkerStackSize);
+  macros_->Start(kWorkerStackSize);
+  uploads_->Start(kWorkerStackSize);
 
   platform_.windows.SetExStyle(Handle(), kWsExToolWindow);
 
-  const bool present = ConnectDevice(driver_, Handle(), process_.VendorId, process_.ProductId);
-  deviceConnected_ = true;
+  const bool present = uploads_->Connect(Handle(), process_.VendorId, process_.ProductId);
   if (present) platform_.windows.SetTimer(Handle(), timer::kGameCheck, timer::kGameCheckMs);
 
   if (present) {
     platform_.windows.SetTimer(Handle(), timer::kFirstUpload, timer::kFirstUploadMs);
     tray_.Add();
-    if (process_.OpenCustomizerAtStart) companions_.OpenCustomizer();
-    process_.DeviceState = kDeviceConnected;
+    if (process_.OpenCustomizerAtStart) companions_->OpenCustomizer();
+    SetDeviceState(kDeviceConnected);
   } else {
-    process_.DeviceState = kDeviceNotFound;
+    SetDeviceState(kDeviceNotFound);
   }
-  SaveDeviceState(platform_.ini, companions_.ConfigPath(), present ? 1 : 0);
-  working_.ApplyPointerSettings();
-  companions_.StartPrograms();
+  SaveDeviceState(platform_.ini, companions_->ConfigPath(), present ? 1 : 0);
+  working_->ApplyPointerSettings();
+  companions_->StartPrograms();
   fullyCreated_ = true;
   return 0;
 }
@@ -93,23 +94,23 @@ CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
 CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
   // A playing macro would go on typing while the joins below wait; what it
   // holds is released before anything else.
-  macroPlayer_.ReleaseAndStop();
-  if (deviceConnected_) {
+  macros_->ReleaseHeldKeys();
+  if (uploads_->LinkOpened()) {
     platform_.windows.KillTimer(Handle(), timer::kGameCheck);
     platform_.windows.KillTimer(Handle(), timer::kFirstUpload);
   }
   if (fullyCreated_) {
-    companions_.CloseCustomizer();
-    companions_.CloseWindows();
+    companions_->CloseCustomizer();
+    companions_->CloseWindows();
   }
 
-  StopUploadsForGood();
-  CloseDriverLibrary(StopSettingsThread());
+  uploads_->StopForGood();
+  uploads_->StopAndClose();
 
-  StopMacroThread();
+  macros_->Stop();
 
   com_.Reset();
-  working_.CloseSection();
+  working_->CloseSection();
 
   if (tray_.Shown()) tray_.Remove();
 
@@ -118,27 +119,16 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
   return Default(msg::kDestroy, wParam, lParam);
 }
 
-// The device link closed in its order, then the library unloaded. Neither
-// once SettingsThread was given up on: it may be inside a call of the
-// library that never returns, and a library that guards its calls with a
-// lock would then hold the window thread for good in the next one.
-void CMonitorWnd::CloseDriverLibrary(bool settingsThreadEnded) {
-  if (!settingsThreadEnded) return;
-  if (deviceConnected_) CloseDevice(driver_);
-  deviceConnected_ = false;
-  driver_.Unload();
-}
-
 CMonitorWnd::LResult CMonitorWnd::OnTimer(WParam id, LParam lParam) {
   switch (id) {
     case timer::kGameCheck: {
-      const int game = games_.ProfileToSwitchTo(working_.Block());
+      const int game = games_.ProfileToSwitchTo(working_->Block());
       if (game >= 0) SwitchProfile(game);
       break;
     }
     case timer::kFirstUpload:
       platform_.windows.KillTimer(Handle(), timer::kFirstUpload);
-      PostToSettingsThread(msg::kUploadEverything);
+      uploads_->Post(msg::kUploadEverything);
       break;
     case MediaControl::kVolumeTimer:
       if (media_) media_->OnVolumeTimer();
@@ -164,7 +154,7 @@ CMonitorWnd::LResult CMonitorWnd::OnSystrayNotify(WParam, LParam mouseMessage) {
       break;
     case msg::kLButtonDblClk:
       platform_.trace.Write("OnSystrayNotify WM_LBUTTONDBLCLK\n");
-      companions_.OpenCustomizer();
+      companions_->OpenCustomizer();
       break;
     case msg::kRButtonDown:
       tray_.ShowMenu();
@@ -186,11 +176,10 @@ void CMonitorWnd::StartTimer(std::uintptr_t id, std::uint32_t ms) {
 
 void CMonitorWnd::StopTimer(std::uintptr_t id) { platform_.windows.KillTimer(Handle(), id); }
 
-bool CMonitorWnd::PostToSettingsThread(std::uintptr_t request) {
-  return platform_.threads.PostToThread(process_.SettingsThread.id, msg::kUploadRequest, request,
-                                        0);
+void CMonitorWnd::SetDeviceState(DeviceStateValue state) {
+  process_.DeviceState = state;
+  uploads_->SetConnected(state == kDeviceConnected);
 }
 
-bool CMonitorWnd::PostPlayRequest() {
-  return platform_.threads.PostToThread(process_.MacroThread.id, msg::kPlayMacro, 0, 0);
-}
+// The thread that shutdown gave up on first, as it was asked to stop first.
+bool CMonitorWnd::WorkerThreadsEnded() { return uploads_->Ended() && macros_->Ended(); }

@@ -14,10 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "device/DriverLibrary.h"
-#include "device/SettingsUpload.h"
 #include "input/ButtonFunctions.h"
-#include "input/MacroPlayer.h"
 #include "input/MediaControl.h"
 #include "input/TimerControl.h"
 #include "platform/Framework.h"
@@ -27,9 +24,11 @@
 #include "shell/Companions.h"
 #include "shell/DeviceEventDecoding.h"
 #include "shell/GameWatcher.h"
+#include "shell/MacroWorker.h"
 #include "shell/MonitorProcess.h"
 #include "shell/OwnedHandles.h"
 #include "shell/TrayIcon.h"
+#include "shell/UploadWorker.h"
 #include "shell/WorkingSet.h"
 
 class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl {
@@ -44,14 +43,6 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   CMonitorWnd& operator=(const CMonitorWnd&) = delete;
 
   static const plat::MessageMapEntry<CMonitorWnd> kMessageMap[16];
-  // How long shutdown waits for SettingsThread to end: longer than the
-  // longest stretch between two stop checks of an upload (one profile's
-  // button table and its 16 macros, then the next profile's table: 18 blocks
-  // of two 100 ms packets, 3.6 s), with room for slow writes.
-  static constexpr std::uint32_t kSettingsThreadStopBoundMs = 5000;
-  // How long shutdown waits for MacroThread, which sends nothing once its
-  // held keys were released and may only sleep out the wait it is in.
-  static constexpr std::uint32_t kMacroThreadStopBoundMs = 1000;
 
   // Message handlers.
   LResult OnCreate(WParam wParam, LParam lParam);
@@ -72,12 +63,15 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   LResult OnTaskbarCreated(WParam wParam, LParam lParam);
 
   // False while a worker thread that shutdown gave up on (SettingsThread
-  // inside a driver call, MacroThread in a wait) still runs in this object:
-  // the object must then stay until the process ends.
+  // inside a driver call, MacroThread in a wait) still runs. It holds only
+  // its own part and what that uses (UploadWorker: the working set and the
+  // companions; MacroWorker: the player), never the window.
   bool WorkerThreadsEnded();
 
-  const ProfileData& WorkingBlock() const { return working_.Block(); }
-  const OsdSettings& Osd() const { return working_.Osd(); }
+  const ProfileData& WorkingBlock() const { return working_->Block(); }
+  const OsdSettings& Osd() const { return working_->Osd(); }
+  UploadWorker& Uploads() { return *uploads_; }
+  MacroWorker& Macros() { return *macros_; }
 
  private:
   // Device events.
@@ -96,43 +90,25 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
 
   void Arrival();
   void Removal();
-  void RequestUploadStop();
-  void StopUploadsForGood();
-  bool BeginUploadRequest();
-  void EndUploadRequest();
-  bool StopSettingsThread();
-  void StopMacroThread();
-  bool StopWorker(plat::ThreadInfo& thread, bool& givenUp, std::uint32_t boundMs);
-  void CloseDriverLibrary(bool settingsThreadEnded);
-  bool PostToSettingsThread(std::uintptr_t request);
-  bool PostPlayRequest();
-
-  static void MacroThreadMain(void* window);
-  static void SettingsThreadMain(void* window);
-  void ServeMacroRequests();
-  void ServeSettingsRequests();
-  void CarryOutUploadRequest(std::uintptr_t request);
+  // The monitor's view of the mouse, for everyone who reads it.
+  void SetDeviceState(DeviceStateValue state);
 
   plat::Platform& platform_;
   MonitorProcess& process_;
 
-  WorkingSet working_;
-  Companions companions_;
+  // Shared with the worker thread that uses each, which holds it while it
+  // runs.
+  std::shared_ptr<WorkingSet> working_;
+  std::shared_ptr<Companions> companions_;
+  std::shared_ptr<UploadWorker> uploads_;
+  std::shared_ptr<MacroWorker> macros_;
   GameWatcher games_;
   TrayIcon tray_;
-
-  DriverLibrary driver_;
-  std::unique_ptr<ProfileData> settingsSnapshot_;
-  SettingsUploader uploader_;
-  MacroPlayer macroPlayer_;
   ButtonFunctions buttonFunctions_;
   std::optional<MediaControl> media_;
 
   // What start-up reached, so that shutdown undoes only that.
   ComApartment com_;
   LoadedModule texts_;  // lan.dll, the program's texts
-  bool deviceConnected_ = false;
   bool fullyCreated_ = false;
-  bool settingsThreadGivenUp_ = false;
-  bool macroThreadGivenUp_ = false;
 };

@@ -10,9 +10,9 @@ CMonitorWnd::LResult CMonitorWnd::OnQueryEndSession(WParam, LParam) { return 1; 
 // wParam 0: the end of the session was cancelled, and nothing changes.
 CMonitorWnd::LResult CMonitorWnd::OnEndSession(WParam ending, LParam) {
   if (ending == 0) return 0;
-  macroPlayer_.ReleaseAndStop();
-  StopUploadsForGood();
-  CloseDriverLibrary(StopSettingsThread());
+  macros_->ReleaseHeldKeys();
+  uploads_->StopForGood();
+  uploads_->StopAndClose();
   if (tray_.Shown()) tray_.Remove();
   // The session may also end without the end of the process (the Restart
   // Manager's ENDSESSION_CLOSEAPP expects the program to end by itself):

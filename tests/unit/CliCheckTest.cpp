@@ -8,8 +8,8 @@
 
 #include "CliTestSupport.h"
 #include "cli/ProfileFileText.h"
-#include "profiles/ProfileStore.h"
 #include "inifiles/StructEncoding.h"
+#include "profiles/ProfileStore.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "inifiles/PortableProfileFiles.h"
-#include "profiles/IniFile.h"
 #include "inifiles/StructEncoding.h"
+#include "profiles/IniFile.h"
 
 namespace {
 

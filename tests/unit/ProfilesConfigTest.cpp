@@ -9,8 +9,8 @@
 #include <string>
 
 #include "inifiles/PortableProfileFiles.h"
-#include "profiles/Config.h"
 #include "inifiles/StructEncoding.h"
+#include "profiles/Config.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "inifiles/PortableProfileFiles.h"
-#include "profiles/ProfileStore.h"
 #include "inifiles/StructEncoding.h"
+#include "profiles/ProfileStore.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "profiles/ProfileData.h"
 #include "inifiles/StructEncoding.h"
+#include "profiles/ProfileData.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // them.
 #include <cstring>
 
-#include "profiles/Config.h"
 #include "inifiles/StructEncoding.h"
+#include "profiles/Config.h"
 #include "tests/unit/MonitorFixture.h"
 
 namespace monitor_test {
