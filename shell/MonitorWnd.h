@@ -3,14 +3,12 @@
 // window keeps the message map, the order of start-up and shutdown, and the
 // routing of each message to the part that owns what it is about.
 //
-// Threads: the window thread calls every function here, save the two
-// worker loops (ServeSettingsRequests on SettingsThread, ServeMacroRequests
-// on MacroThread) and what they call.
+// Threads: the window thread calls every function here. The worker threads
+// run in their own parts (UploadWorker, MacroWorker), never in the window.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 

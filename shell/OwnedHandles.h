@@ -1,6 +1,8 @@
 // Small owners of what start-up opens and shutdown must close once: each
 // closes at its Reset, in the order the shutdown calls them, or else when
 // it is destroyed.
+//
+// Threads: each is used by the thread of its owner only.
 #pragma once
 
 #include "platform/Libraries.h"
