@@ -1,50 +1,33 @@
 #include "cli/AtomicFile.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <random>
 
-namespace fs = std::filesystem;
+#include "platform/DurableFiles.h"
 
 namespace {
 
 // Beside the target, so that the rename stays on one file system.
-fs::path TemporaryPathFor(const fs::path& target) {
+std::string TemporaryPathFor(const std::string& target) {
   std::random_device random;
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-  fs::path temporary = target;
-  temporary += suffix;
-  return temporary;
+  return target + suffix;
 }
 
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& text, bool overwrite,
                          std::string& error) {
-  const fs::path target(path);
-  std::error_code code;
-  if (!overwrite && fs::exists(target, code)) {
-    error = path + " exists; give --force to replace it";
+  const std::string temporary = TemporaryPathFor(path);
+  if (!plat::WriteNewFileToDisk(temporary, text)) {
+    error = "cannot write " + temporary;
     return false;
   }
-  const fs::path temporary = TemporaryPathFor(target);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      fs::remove(temporary, code);
-      error = "cannot write " + temporary.string();
-      return false;
-    }
-  }
-  fs::rename(temporary, target, code);
-  if (code) {
-    fs::remove(temporary, code);
-    error = "cannot rename the new file to " + path;
-    return false;
-  }
-  return true;
+  const plat::MoveResult moved = plat::MoveFileIntoPlace(temporary, path, overwrite);
+  if (moved == plat::MoveResult::Moved) return true;
+  plat::RemoveFile(temporary);
+  error = moved == plat::MoveResult::TargetExists ? path + " exists; give --force to replace it"
+                                                  : "cannot rename the new file to " + path;
+  return false;
 }

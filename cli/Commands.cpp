@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/ApplyProfile.h"
 #include "cli/AtomicFile.h"
+#include "cli/Backup.h"
 #include "cli/ConfigView.h"
+#include "cli/ExitCodes.h"
 #include "cli/JsonDiff.h"
 #include "cli/LiveView.h"
 #include "cli/ProfileCheck.h"
@@ -24,8 +27,8 @@
 
 namespace {
 
-constexpr int kProblem = 1;
-constexpr int kUsage = 2;
+using exit_code::kProblem;
+using exit_code::kUsage;
 
 bool ReadableOrSay(const std::string& path, std::ostream& err) {
   if (Readable(path)) return true;
@@ -112,16 +115,19 @@ int Config(const std::string& path, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int RunQmxProfile(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                  plat::SyncSystem* sync) {
-  CLI::App app{"Inspect, check, compare, convert and dry-run the mouse's profile files.",
+                  MonitorAccess* monitor) {
+  CLI::App app{"Inspect, check, compare, convert and dry-run the mouse's profile files; give "
+               "them to the running monitor.",
                "qmxprofile"};
   app.set_version_flag("--version", std::string("qmxprofile ") + QMXPROFILE_VERSION);
   app.require_subcommand(1);
 
-  std::string file, other, output;
+  std::string file, other, output, folder;
   std::vector<std::string> files;
-  bool json = false, force = false, hex = false, watch = false;
-  int slot = 1, polls = 0;
+  bool json = false, force = false, hex = false, noSave = false;
+  int slot = 1, profile = 0;
+  LiveOptions liveOptions;
+  BackupOptions backupOptions;
 
   CLI::App* show = app.add_subcommand("show", "The profile for a person to read");
   show->add_option("FILE", file, "A profile file (.gmp)")->required();
@@ -154,12 +160,44 @@ int RunQmxProfile(int argc, const char* const* argv, std::ostream& out, std::ost
   CLI::App* config = app.add_subcommand("config", "config.ini decoded");
   config->add_option("FILE", file, "config.ini")->required();
 
+  const char* folderHelp = "The monitor's folder (default: that of the running monitor)";
+  CLI::App* backup = app.add_subcommand(
+      "backup", "The five profile files and config.ini copied into DIR, with a manifest");
+  backup->add_option("DIR", backupOptions.dir, "The backup folder (made if missing)")->required();
+  backup->add_option("--folder", backupOptions.folder, folderHelp);
+  backup->add_flag("--force", backupOptions.force, "Replace the files of an earlier backup in DIR");
+
+  CLI::App* restore = app.add_subcommand(
+      "restore", "A backup checked against its manifest and given to the running monitor");
+  restore->add_option("DIR", backupOptions.dir, "A folder that backup wrote")->required();
+  restore->add_option("--folder", backupOptions.folder, folderHelp);
+  restore->add_flag("--offline", backupOptions.offline,
+                    "Only write the files (while no monitor runs)");
+  restore->add_flag("--force", backupOptions.force, "Restore profiles that check finds problems in");
+
   CLI::App* live = nullptr;
-  if (sync != nullptr) {
+  CLI::App* apply = nullptr;
+  CLI::App* switchCommand = nullptr;
+  if (monitor != nullptr) {
     live = app.add_subcommand("live", "The running monitor's profiles, read-only");
-    live->add_flag("--watch", watch, "Print what changes, checking twice a second");
-    live->add_option("--polls", polls, "With --watch: stop after this many checks (0: never)")
+    live->add_flag("--watch", liveOptions.watch, "Print what changes, checking twice a second");
+    live->add_flag("--json", liveOptions.json, "One JSON object a line (with --watch: a change)");
+    live->add_option("--polls", liveOptions.polls,
+                     "With --watch: stop after this many checks (0: never)")
         ->check(CLI::NonNegativeNumber);
+
+    apply = app.add_subcommand("apply", "A profile file given to the running monitor as profile N");
+    apply->add_option("FILE", file, "A profile file (.gmp)")->required();
+    apply->add_option("--profile", profile, "The profile it becomes, 1 to 5")
+        ->required()
+        ->check(CLI::Range(1, 5));
+    apply->add_flag("--force", force, "Apply a file that check finds problems in");
+    apply->add_flag("--no-save", noSave, "Do not write it as the profile's file");
+    apply->add_option("--folder", folder, folderHelp);
+
+    switchCommand = app.add_subcommand("switch", "Make profile N the running monitor's current");
+    switchCommand->add_option("N", profile, "1 to 5")->required()->check(CLI::Range(1, 5));
+    switchCommand->add_option("--folder", folder, folderHelp);
   }
 
   try {
@@ -176,6 +214,14 @@ int RunQmxProfile(int argc, const char* const* argv, std::ostream& out, std::ost
   if (import->parsed()) return Import(file, output, force, err);
   if (upload->parsed()) return Upload(file, slot, hex, out, err);
   if (config->parsed()) return Config(file, out, err);
-  if (live != nullptr && live->parsed()) return RunLive(*sync, watch, polls, out, err);
+  plat::PeerWindows* windows = monitor != nullptr ? &monitor->windows : nullptr;
+  if (backup->parsed()) return Backup(windows, backupOptions, out, err);
+  if (restore->parsed()) return Restore(monitor, windows, backupOptions, out, err);
+  if (monitor == nullptr) return kUsage;
+  if (live->parsed()) return RunLive(monitor->sync, monitor->clock, monitor->bounds, liveOptions, out, err);
+  if (apply->parsed()) {
+    return ApplyProfile(*monitor, {file, profile, force, !noSave, folder}, out, err);
+  }
+  if (switchCommand->parsed()) return SwitchProfile(*monitor, profile, folder, out, err);
   return kUsage;
 }

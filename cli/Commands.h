@@ -1,14 +1,14 @@
 // The qmxprofile command line: its subcommands over profile files and
-// config.ini, with output to the given streams. Exit codes: 0 fine, 1 a
-// problem found (check, diff, import) or no monitor (live), 2 usage or a
-// file that cannot be read.
+// config.ini, and over the running monitor, with output to the given
+// streams. Exit codes in cli/ExitCodes.h.
 #pragma once
 
 #include <ostream>
 
-#include "platform/SyncSystem.h"
+#include "cli/MonitorAccess.h"
 
-// `sync` reaches the running monitor's shared section for `live`; without
-// it (builds without Windows) there is no `live`.
+// `monitor` reaches the running monitor for `live`, `apply`, `switch` and
+// live restores; without it (builds without Windows) there are none of
+// these, and backup and restore need --folder (restore also --offline).
 int RunQmxProfile(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                  plat::SyncSystem* sync);
+                  MonitorAccess* monitor);

@@ -1,55 +1,18 @@
 #include "cli/LiveView.h"
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "cli/ExitCodes.h"
 #include "cli/JsonDiff.h"
 #include "cli/ProfileJson.h"
+#include "cli/SectionCopy.h"
 #include "profiles/ProfileData.h"
-#include "profiles/SharedSectionNames.h"
 
 namespace {
 
 constexpr int kCpiUnit = 90;
-constexpr auto kWatchPeriod = std::chrono::milliseconds(500);
-
-// The section and its lock, open for reading while this lives.
-class SectionReader {
- public:
-  explicit SectionReader(plat::SyncSystem& sync) : sync_(sync) {
-    mapping_ = sync_.OpenMappingForReading(shared_section::kSectionName);
-    if (mapping_ != 0) view_ = sync_.MapReadOnlyView(mapping_);
-    lock_ = sync_.OpenExistingMutex(shared_section::kMutexName);
-  }
-  ~SectionReader() {
-    if (view_ != nullptr) sync_.Unmap(const_cast<void*>(view_));
-    if (mapping_ != 0) sync_.Close(mapping_);
-    if (lock_ != 0) sync_.Close(lock_);
-  }
-  SectionReader(const SectionReader&) = delete;
-  SectionReader& operator=(const SectionReader&) = delete;
-
-  bool Open() const { return view_ != nullptr && lock_ != 0; }
-
-  // The whole block, copied under the lock as the monitor copies it. An
-  // abandoned wait still gives ownership, so the copy is made and the lock
-  // released all the same.
-  bool Copy(ProfileData& block) {
-    if (sync_.WaitForever(lock_) == plat::WaitResult::Failed) return false;
-    std::memcpy(&block, view_, sizeof block);
-    sync_.ReleaseMutex(lock_);
-    return true;
-  }
-
- private:
-  plat::SyncSystem& sync_;
-  plat::ObjectHandle mapping_ = 0;
-  plat::ObjectHandle lock_ = 0;
-  const void* view_ = nullptr;
-};
 
 std::string Name(const ProfileRecord& profile) {
   return std::string(profile.ProFileName, strnlen(profile.ProFileName, sizeof profile.ProFileName));
@@ -80,30 +43,84 @@ Json BlockJson(const ProfileData& block) {
   return json;
 }
 
+// What the watch prints, in text or one JSON object a line.
+class LivePrinter {
+ public:
+  LivePrinter(bool json, std::ostream& out) : json_(json), out_(out) {}
+
+  void Block(const ProfileData& block, const Json& now) {
+    if (json_) {
+      out_ << now.dump() << '\n';
+    } else {
+      ShowBlock(block, out_);
+    }
+  }
+  void Changes(const Json& last, const Json& now) {
+    if (json_) {
+      if (last != now) out_ << now.dump() << '\n';
+      return;
+    }
+    for (const std::string& line : JsonDifferences(last, now)) out_ << "changed " << line << '\n';
+  }
+  void Event(const char* event, const std::string& text) {
+    if (json_) {
+      out_ << Json{{"event", event}}.dump() << '\n';
+    } else {
+      out_ << text << '\n';
+    }
+  }
+  void Flush() { out_.flush(); }
+
+ private:
+  bool json_;
+  std::ostream& out_;
+};
+
 }  // namespace
 
-int RunLive(plat::SyncSystem& sync, bool watch, int polls, std::ostream& out, std::ostream& err) {
-  SectionReader reader(sync);
-  if (!reader.Open()) {
-    err << "No monitor is running: its shared section and lock do not exist.\n";
-    return 1;
-  }
+int RunLive(plat::SyncSystem& sync, plat::Clock& clock, const Bounds& bounds,
+            const LiveOptions& options, std::ostream& out, std::ostream& err) {
   auto block = std::make_unique<ProfileData>();
-  if (!reader.Copy(*block)) {
-    err << "The monitor's lock cannot be taken; nothing read.\n";
-    return 1;
+  SectionCopyResult result = ReadSectionBlock(sync, bounds.lockMs, *block);
+  if (!options.watch && result != SectionCopyResult::kCopied) {
+    err << SectionCopyText(result, bounds.lockMs) << '\n';
+    return SectionCopyExitCode(result);
   }
-  ShowBlock(*block, out);
-  if (!watch) return 0;
-  out.flush();
-  Json last = BlockJson(*block);
-  for (int poll = 0; polls == 0 || poll < polls; ++poll) {
-    std::this_thread::sleep_for(kWatchPeriod);
-    if (!reader.Copy(*block)) continue;
-    Json now = BlockJson(*block);
-    for (const std::string& line : JsonDifferences(last, now)) out << "changed " << line << '\n';
-    out.flush();
-    last = std::move(now);
+  LivePrinter print(options.json, out);
+  bool present = result == SectionCopyResult::kCopied;
+  Json last;
+  if (present) {
+    last = BlockJson(*block);
+    print.Block(*block, last);
+  } else if (result == SectionCopyResult::kNoSection) {
+    print.Event("no-monitor", "No monitor is running; watching for one to start.");
+  } else {
+    err << SectionCopyText(result, bounds.lockMs) << '\n';
   }
-  return 0;
+  if (!options.watch) return exit_code::kDone;
+  print.Flush();
+  for (int poll = 0; options.polls == 0 || poll < options.polls; ++poll) {
+    clock.Sleep(bounds.watchPeriodMs);
+    result = ReadSectionBlock(sync, bounds.lockMs, *block);
+    if (result == SectionCopyResult::kCopied) {
+      Json now = BlockJson(*block);
+      if (!present) {
+        print.Event("monitor-back", "A monitor is running again:");
+        print.Block(*block, now);
+      } else {
+        print.Changes(last, now);
+      }
+      present = true;
+      last = std::move(now);
+    } else if (result == SectionCopyResult::kNoSection) {
+      if (present) {
+        print.Event("monitor-gone", "The monitor is gone; watching for it to come back.");
+      }
+      present = false;
+    } else {
+      err << SectionCopyText(result, bounds.lockMs) << '\n';
+    }
+    print.Flush();
+  }
+  return exit_code::kDone;
 }

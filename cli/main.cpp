@@ -1,5 +1,5 @@
-// qmxprofile: the profile tool. On Windows it also reads the running
-// monitor's shared section (`live`).
+// qmxprofile: the profile tool. On Windows it also reaches the running
+// monitor (`live`, `apply`, `switch`, `backup`, `restore`).
 #include <iostream>
 
 #include "cli/Commands.h"
@@ -10,9 +10,10 @@
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-  plat::SyncSystem* sync = &plat::win32::Sync();
+  MonitorAccess access{plat::win32::Sync(), plat::win32::Peers(), plat::win32::SystemClock(), {}};
+  MonitorAccess* monitor = &access;
 #else
-  plat::SyncSystem* sync = nullptr;
+  MonitorAccess* monitor = nullptr;
 #endif
-  return RunQmxProfile(argc, argv, std::cout, std::cerr, sync);
+  return RunQmxProfile(argc, argv, std::cout, std::cerr, monitor);
 }

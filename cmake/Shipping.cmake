@@ -1,6 +1,7 @@
 # What ships: the version resources and manifests of the shipped programs,
 # the program folder that `cmake --install` lays out, and the release ZIP
-# (`cmake --build --preset windows --target package`, which ./package runs).
+# (`cmake --build --preset windows --target package`, which ./package runs),
+# and last the setup program (cmake/Setup.cmake).
 # Included last, so that every program target exists by now.
 include(${CMAKE_SOURCE_DIR}/cmake/ProgramResources.cmake)
 
@@ -31,3 +32,5 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 # Unpacked, the ZIP gives one folder: the program folder.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)
+
+include(${CMAKE_SOURCE_DIR}/cmake/Setup.cmake)

@@ -8,7 +8,8 @@
 
 namespace plat {
 
-enum class WaitResult { Signalled, Abandoned, Failed };
+// TimedOut only from a bounded wait.
+enum class WaitResult { Signalled, Abandoned, Failed, TimedOut };
 
 class SyncSystem {
  public:
@@ -17,6 +18,7 @@ class SyncSystem {
   // CreateMutexA(NULL, FALSE, name); alreadyExisted reports ERROR_ALREADY_EXISTS.
   virtual ObjectHandle CreateNamedMutex(const char* name, bool& alreadyExisted) = 0;
   virtual WaitResult WaitForever(ObjectHandle mutex) = 0;  // WaitForSingleObject INFINITE
+  virtual WaitResult WaitAtMost(ObjectHandle mutex, std::uint32_t ms) = 0;  // ... with ms
   virtual bool ReleaseMutex(ObjectHandle mutex) = 0;
 
   // CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, size, name).
@@ -33,6 +35,10 @@ class SyncSystem {
   virtual ObjectHandle OpenExistingMutex(const char* name) = 0;
   virtual ObjectHandle OpenMappingForReading(const char* name) = 0;
   virtual const void* MapReadOnlyView(ObjectHandle mapping) = 0;
+  // For the customizer's side, which writes the block back: an existing
+  // mapping opened for reading and writing (OpenFileMappingA(FILE_MAP_READ |
+  // FILE_MAP_WRITE, FALSE, name)), mapped with MapWholeView.
+  virtual ObjectHandle OpenMappingForWriting(const char* name) = 0;
 
   // How many bytes can be read from the start of a view that MapWholeView or
   // MapReadOnlyView returned: VirtualQuery's RegionSize at the view's base,

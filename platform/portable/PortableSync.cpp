@@ -1,6 +1,7 @@
 #include "platform/portable/PortableSync.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace plat {
 
@@ -23,15 +24,33 @@ ObjectHandle PortableSync::CreateNamedMutex(const char* name, bool& alreadyExist
 WaitResult PortableSync::WaitForever(ObjectHandle mutex) {
   std::unique_lock<std::mutex> lock(mutex_);
   Log([&] { return "WaitForever " + NameOf(mutex); });
+  return Wait(lock, mutex, nullptr);
+}
+
+WaitResult PortableSync::WaitAtMost(ObjectHandle mutex, std::uint32_t ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  Log([&] { return "WaitAtMost " + NameOf(mutex) + " " + std::to_string(ms); });
+  return Wait(lock, mutex, &ms);
+}
+
+WaitResult PortableSync::Wait(std::unique_lock<std::mutex>& lock, ObjectHandle mutex,
+                              const std::uint32_t* ms) {
   std::shared_ptr<MutexObject> object = MutexOf(mutex);
   if (object == nullptr) return WaitResult::Failed;
   const std::thread::id self = std::this_thread::get_id();
   auto failing = [&] { return failingWaits_.count(object->name) != 0; };
-  ++object->waiting;
-  changed_.wait(lock, [&] {
+  auto ready = [&] {
     return failing() || ((object->depth == 0 || object->owner == self) && !object->heldOutside);
-  });
+  };
+  ++object->waiting;
+  bool readyInTime = true;
+  if (ms == nullptr) {
+    changed_.wait(lock, ready);
+  } else {
+    readyInTime = changed_.wait_for(lock, std::chrono::milliseconds(*ms), ready);
+  }
   --object->waiting;
+  if (!readyInTime) return WaitResult::TimedOut;
   if (failing()) return WaitResult::Failed;
   object->owner = self;
   ++object->depth;
@@ -114,9 +133,17 @@ ObjectHandle PortableSync::OpenExistingMutex(const char* name) {
 }
 
 ObjectHandle PortableSync::OpenMappingForReading(const char* name) {
+  return OpenMapping(name, "OpenMappingForReading ");
+}
+
+ObjectHandle PortableSync::OpenMappingForWriting(const char* name) {
+  return OpenMapping(name, "OpenMappingForWriting ");
+}
+
+ObjectHandle PortableSync::OpenMapping(const char* name, const char* call) {
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string wanted = name != nullptr ? name : "";
-  Log([&] { return "OpenMappingForReading " + wanted; });
+  Log([&] { return call + wanted; });
   std::shared_ptr<Mapping> mapping = NamedMapping(wanted);
   if (mapping == nullptr) return 0;
   const ObjectHandle handle = nextHandle_++;

@@ -11,11 +11,13 @@
 // it has none or the handle is unknown; numbers decimal:
 //   CreateMutex <object>
 //   WaitForever <object>
+//   WaitAtMost <object> <ms>
 //   ReleaseMutex <object>
 //   CreateMapping <object> <size>
 //   MapView <object>
 //   OpenMutex <name>        (logged also when the name does not exist)
 //   OpenMappingForReading <name>
+//   OpenMappingForWriting <name>
 //   MapReadOnlyView <object>
 //   Unmap <name>            (just "Unmap" for an unknown or unnamed view)
 //   Close <object>
@@ -54,6 +56,8 @@ class PortableSync : public SyncSystem {
   ObjectHandle CreateNamedMutex(const char* name, bool& alreadyExisted) override;
   // Blocks while another thread owns the mutex or the outside holds it.
   WaitResult WaitForever(ObjectHandle mutex) override;
+  // As WaitForever, for at most ms of real time.
+  WaitResult WaitAtMost(ObjectHandle mutex, std::uint32_t ms) override;
   bool ReleaseMutex(ObjectHandle mutex) override;
 
   // Size 0 fails, as for a mapping without a file. An existing name is
@@ -69,6 +73,7 @@ class PortableSync : public SyncSystem {
   const void* MapReadOnlyView(ObjectHandle mapping) override;
   // Exactly the mapping's size (this backend has no pages to round up to).
   std::size_t MappedViewSize(const void* view) override;
+  ObjectHandle OpenMappingForWriting(const char* name) override;
 
   // --- The other process (not logged) ---
 
@@ -112,6 +117,10 @@ class PortableSync : public SyncSystem {
     std::shared_ptr<MutexObject> mutex;
     std::shared_ptr<Mapping> mapping;
   };
+
+  WaitResult Wait(std::unique_lock<std::mutex>& lock, ObjectHandle mutex,
+                  const std::uint32_t* ms);
+  ObjectHandle OpenMapping(const char* name, const char* call);
 
   template <typename MakeLine>
   void Log(MakeLine&& makeLine) {

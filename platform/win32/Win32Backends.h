@@ -2,6 +2,7 @@
 // Win32Platform bundles them; each is defined in the file of its area.
 #pragma once
 
+#include "platform/PeerWindows.h"
 #include "platform/Platform.h"
 
 namespace plat::win32 {
@@ -20,5 +21,8 @@ Libraries& LibraryLoader();
 ProcessServices& Process();
 Clock& SystemClock();
 Trace& DebugTrace();
+// Not part of plat::Platform: only the profile tool talks to the monitor
+// from outside.
+PeerWindows& Peers();
 
 }  // namespace plat::win32

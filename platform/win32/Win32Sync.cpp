@@ -14,15 +14,10 @@ class Win32SyncSystem final : public SyncSystem {
     return Opaque(mutex);
   }
 
-  WaitResult WaitForever(ObjectHandle mutex) override {
-    switch (::WaitForSingleObject(Native<HANDLE>(mutex), INFINITE)) {
-      case WAIT_OBJECT_0:
-        return WaitResult::Signalled;
-      case WAIT_ABANDONED:
-        return WaitResult::Abandoned;
-      default:
-        return WaitResult::Failed;
-    }
+  WaitResult WaitForever(ObjectHandle mutex) override { return Wait(mutex, INFINITE); }
+
+  WaitResult WaitAtMost(ObjectHandle mutex, std::uint32_t ms) override {
+    return Wait(mutex, ms == INFINITE ? INFINITE - 1 : ms);
   }
 
   bool ReleaseMutex(ObjectHandle mutex) override {
@@ -61,7 +56,25 @@ class Win32SyncSystem final : public SyncSystem {
     return region.RegionSize;
   }
 
+  ObjectHandle OpenMappingForWriting(const char* name) override {
+    return Opaque(::OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name));
+  }
+
   void Close(ObjectHandle handle) override { ::CloseHandle(Native<HANDLE>(handle)); }
+
+ private:
+  static WaitResult Wait(ObjectHandle mutex, DWORD ms) {
+    switch (::WaitForSingleObject(Native<HANDLE>(mutex), ms)) {
+      case WAIT_OBJECT_0:
+        return WaitResult::Signalled;
+      case WAIT_ABANDONED:
+        return WaitResult::Abandoned;
+      case WAIT_TIMEOUT:
+        return WaitResult::TimedOut;
+      default:
+        return WaitResult::Failed;
+    }
+  }
 };
 
 }  // namespace

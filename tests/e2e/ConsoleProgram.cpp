@@ -5,18 +5,26 @@
 namespace e2e {
 
 ConsoleProgram::ConsoleProgram(const std::string& program, const std::string& arguments)
-    : folder_(MakeTempFolder("console")), outputPath_(JoinPath(folder_, "out.txt")) {
+    : folder_(MakeTempFolder("console")),
+      outputPath_(JoinPath(folder_, "out.txt")),
+      errorPath_(JoinPath(folder_, "err.txt")) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE output = CreateFileA(outputPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (output == INVALID_HANDLE_VALUE) return;
+  HANDLE errors = CreateFileA(errorPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (errors == INVALID_HANDLE_VALUE) {
+    CloseHandle(output);
+    return;
+  }
   std::string commandLine = "\"" + program + "\" " + arguments;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = output;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdError = errors;
   PROCESS_INFORMATION info = {};
   if (CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                      &startup, &info)) {
@@ -24,6 +32,7 @@ ConsoleProgram::ConsoleProgram(const std::string& program, const std::string& ar
     process_ = info.hProcess;
   }
   CloseHandle(output);
+  CloseHandle(errors);
 }
 
 ConsoleProgram::~ConsoleProgram() {
@@ -47,6 +56,8 @@ bool ConsoleProgram::WaitForExit(DWORD boundMs) {
 
 std::string ConsoleProgram::Output() const { return ReadFileText(outputPath_); }
 
+std::string ConsoleProgram::Errors() const { return ReadFileText(errorPath_); }
+
 ConsoleRun RunConsoleProgram(const std::string& program, const std::string& arguments,
                              DWORD boundMs) {
   ConsoleProgram console(program, arguments);
@@ -54,6 +65,7 @@ ConsoleRun RunConsoleProgram(const std::string& program, const std::string& argu
   run.ran = console.Started() && console.WaitForExit(boundMs);
   run.exitCode = console.ExitCode();
   run.out = console.Output();
+  run.err = console.Errors();
   return run;
 }
 

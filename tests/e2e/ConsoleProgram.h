@@ -21,12 +21,14 @@ class ConsoleProgram {
   // True when it ended within the bound; otherwise it is ended.
   bool WaitForExit(DWORD boundMs);
   DWORD ExitCode() const { return exitCode_; }
-  // What it wrote to its standard output so far.
+  // What it wrote to its standard output and its standard error so far.
   std::string Output() const;
+  std::string Errors() const;
 
  private:
   std::string folder_;
   std::string outputPath_;
+  std::string errorPath_;
   HANDLE process_ = nullptr;
   DWORD exitCode_ = STILL_ACTIVE;
 };
@@ -35,6 +37,7 @@ struct ConsoleRun {
   bool ran = false;  // started and ended within the bound
   DWORD exitCode = 0;
   std::string out;
+  std::string err;
 };
 
 ConsoleRun RunConsoleProgram(const std::string& program, const std::string& arguments,

@@ -2,11 +2,10 @@
 // with the virtual mouse added (tests/package/test_package.sh): it starts from
 // that folder without any companion program, shows its window and tray icon,
 // and uploads the settings block to the mouse.
-#include "ExpectedUpload.h"
 #include "Files.h"
 #include "MonitorTest.h"
 #include "PackageFolder.h"
-#include "SharedSection.h"
+#include "StartUpUpload.h"
 #include "TrayIconQuery.h"
 
 namespace e2e {
@@ -29,22 +28,7 @@ TEST_F(InstalledPackage, MonitorShowsItsWindowAndTrayIconAndUploadsTheSettings) 
   EXPECT_FALSE(IsWindowVisible(window));
   EXPECT_TRUE(WaitFor([&] { return TrayIconShown(window); })) << "no tray icon";
 
-  Bytes block;
-  std::string error;
-  ASSERT_TRUE(ReadSharedSection(&block, &error)) << error;
-  const std::vector<ExpectedCommand> stream = ExpectedUpload(block, true);
-  const std::size_t count = WriteCount(stream);
-  int start = -1;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const std::vector<DriverCall> writes = folder.MouseLog().Writes();
-        start = FindUploadStart(writes);
-        return start >= 0 && writes.size() >= start + count;
-      },
-      static_cast<DWORD>(count * 100 + 15000), 100))
-      << "the upload did not complete\n"
-      << folder.MouseLog().Text();
-  EXPECT_TRUE(StreamMatches(stream, folder.MouseLog().Writes(), static_cast<std::size_t>(start)));
+  EXPECT_TRUE(StartUpUploadMatches(folder));
 
   EXPECT_TRUE(CloseMonitor(monitor));
 }

@@ -54,10 +54,14 @@ bool ConnectedToDriver(const VirtualMouseLog& log, HWND window) {
 }  // namespace
 
 HWND MonitorTest::WaitForMonitorWindow(const ChildProcess& monitor, DWORD timeoutMs) {
+  return WaitForMonitorWindow(monitor.Id(), timeoutMs);
+}
+
+HWND MonitorTest::WaitForMonitorWindow(DWORD processId, DWORD timeoutMs) {
   HWND window = nullptr;
   const bool started = WaitFor(
       [&] {
-        window = FindWindowOfProcess(kMonitorTitle, monitor.Id());
+        window = FindWindowOfProcess(kMonitorTitle, processId);
         return window != nullptr && ConnectedToDriver(folder.MouseLog(), window);
       },
       timeoutMs);

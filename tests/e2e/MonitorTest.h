@@ -30,6 +30,8 @@ class MonitorTest : public ::testing::Test {
   // this window), that is once start-up has set the window's style and found
   // the mouse or not; null when that does not happen within the bound.
   HWND WaitForMonitorWindow(const ChildProcess& monitor, DWORD timeoutMs = kBoundMs);
+  // The same for a monitor process that someone else started.
+  HWND WaitForMonitorWindow(DWORD processId, DWORD timeoutMs = kBoundMs);
   // Posts WM_CLOSE to the monitor's window; true when the process then ends
   // within the bound.
   bool CloseMonitor(ChildProcess& monitor, DWORD timeoutMs = 10000);

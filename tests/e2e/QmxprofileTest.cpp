@@ -25,6 +25,14 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+std::wstring Utf16(const std::string& ansi) {
+  std::wstring wide(ansi.size() + 1, L'\0');
+  const int length = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, &wide[0],
+                                         static_cast<int>(wide.size()));
+  wide.resize(length > 0 ? length - 1 : 0);
+  return wide;
+}
+
 // A write as `upload --hex` prints it.
 std::string HexLine(const DriverCall& write) {
   std::string digits;
@@ -120,7 +128,7 @@ TEST_F(Qmxprofile, ExportThenImportGivesAFileTheMonitorLoadsToTheSameBlock) {
 TEST_F(Qmxprofile, LiveSaysSoWhenNoMonitorRuns) {
   const ConsoleRun live = RunConsoleProgram(BuiltTool("qmxprofile.exe"), "live");
   ASSERT_TRUE(live.ran);
-  EXPECT_EQ(live.exitCode, 1u);
+  EXPECT_EQ(live.exitCode, 3u);
   EXPECT_EQ(live.out, "");
 }
 
@@ -169,6 +177,53 @@ TEST_F(Qmxprofile, LiveWatchPrintsAProfileSwitchMadeOnTheMouse) {
   EXPECT_TRUE(WaitFor([&] { return watch.Output().find(change) != std::string::npos; }))
       << watch.Output();
   EXPECT_EQ(Lines(watch.Output())[0].rfind("Current profile: 1 ", 0), 0u) << watch.Output();
+}
+
+// The fault of a watch that kept the section and its lock open: a monitor
+// started while it ran found the lock already there and made no window.
+TEST_F(Qmxprofile, LiveWatchLetsAMonitorStartAgainAndFollowsIt) {
+  LayProfileInSlot(0, 2);
+  ChildProcess& first = StartMonitor();
+  ASSERT_NE(WaitForMonitorWindow(first), nullptr);
+  ConsoleProgram watch(BuiltTool("qmxprofile.exe"), "live --watch --polls 80");
+  ASSERT_TRUE(watch.Started());
+  ASSERT_TRUE(WaitFor([&] { return Lines(watch.Output()).size() >= 6; })) << watch.Output();
+
+  ASSERT_TRUE(CloseMonitor(first));
+  const std::string gone = "The monitor is gone; watching for it to come back.";
+  ASSERT_TRUE(WaitFor([&] { return watch.Output().find(gone) != std::string::npos; }))
+      << watch.Output();
+  ChildProcess& second = StartMonitor();
+  EXPECT_NE(WaitForMonitorWindow(second), nullptr) << "the second monitor made no window";
+  EXPECT_TRUE(WaitFor([&] {
+    return watch.Output().find("A monitor is running again:\r\nCurrent profile: 1 ") !=
+           std::string::npos;
+  })) << watch.Output();
+}
+
+// A name outside ISO 8859-1 in the ANSI code page: the file gets that very
+// name, as every other program that opens it by its ANSI name sees it, and
+// the check for an existing file looks at it.
+TEST_F(Qmxprofile, ImportNamesTheFileInTheAnsiCodePage) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 1252";
+  LayProfileInSlot(0, 1);
+  const ConsoleRun exported =
+      RunConsoleProgram(BuiltTool("qmxprofile.exe"), "export \"" + ProfilePath(1) + "\"");
+  ASSERT_EQ(exported.exitCode, 0u);
+  const std::string json = folder.File("profile.json");
+  ASSERT_TRUE(WriteFileText(json, exported.out));
+  const std::string name = folder.File("Pr\xFC" "f\x80.gmp");  // "Prüf€.gmp" in code page 1252
+  const std::string import = "import \"" + json + "\" -o \"" + name + "\"";
+  ASSERT_EQ(RunConsoleProgram(BuiltTool("qmxprofile.exe"), import).exitCode, 0u);
+
+  const std::wstring wide = L"Pr\u00FCf\u20AC.gmp";
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((Utf16(folder.Path()) + L"\\" + wide).c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE) << "no file of that name";
+  FindClose(search);
+  EXPECT_EQ(std::wstring(found.cFileName), wide);
+  const ConsoleRun again = RunConsoleProgram(BuiltTool("qmxprofile.exe"), import);
+  EXPECT_EQ(again.exitCode, 1u) << "the existing file was not seen";
 }
 
 }  // namespace

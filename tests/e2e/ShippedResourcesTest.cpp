@@ -162,15 +162,18 @@ TEST_P(ShippedResources, VersionResourceCarriesTheProjectVersionAndNames) {
   EXPECT_EQ(info.String("LegalCopyright"), kCopyright);
 }
 
-TEST_P(ShippedResources, ManifestRunsAsInvokerOnWindows7To11WithTheSystemCodePage) {
+// Without requestedExecutionLevel, Windows redirects the programs' writes
+// under Program Files to the VirtualStore, as it does the companions' writes,
+// so that they all see the same config.ini and profiles.
+TEST_P(ShippedResources, ManifestLeavesTheExecutionLevelOutOnWindows7To11WithTheSystemCodePage) {
   const std::string path = File(GetParam().file);
   ASSERT_TRUE(FileExists(path)) << path;
   EXPECT_EQ(ResourceNames(path, MAKEINTRESOURCEA(24)), std::vector<std::string>{"1"})
       << "one manifest, the one Windows reads when it starts the program";
   const std::string manifest = Manifest(path);
   ASSERT_FALSE(manifest.empty()) << "no manifest in " << path;
-  EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"asInvoker\""), std::string::npos)
-      << manifest;
+  EXPECT_EQ(manifest.find("<requestedExecutionLevel"), std::string::npos) << manifest;
+  EXPECT_EQ(manifest.find("<trustInfo"), std::string::npos) << manifest;
   for (const char* id : kSupportedOsIds) {
     EXPECT_NE(manifest.find(std::string("<supportedOS Id=\"") + id + "\"/>"), std::string::npos)
         << id << " missing in\n"

@@ -145,10 +145,16 @@ TEST(QmxprofileCheck, EveryFileIsCheckedAndAnUnreadableOneIsAUsageError) {
   const std::string line = bad + ":42: CpiStep: 8 is outside 0 to 7\n";
   EXPECT_EQ(run.out, line + line);
 
-  run = Qmxprofile({"check", bad, folder.File("missing.gmp")});
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.out, line);
-  EXPECT_EQ(run.err, folder.File("missing.gmp") + ": cannot be read\n");
+  // 2 wins over 1 whichever comes first.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"check", bad, folder.File("missing.gmp")},
+        std::vector<std::string>{"check", folder.File("missing.gmp"), bad}}) {
+    SCOPED_TRACE(arguments[1]);
+    run = Qmxprofile(arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, line);
+    EXPECT_EQ(run.err, folder.File("missing.gmp") + ": cannot be read\n");
+  }
 }
 
 }  // namespace

@@ -147,6 +147,25 @@ TEST(QmxprofileImport, AFolderThatCannotTakeTheFileLeavesNothing) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("no-such-folder")));
 }
 
+// The name is taken by a folder with a file in it: the rename fails even
+// with --force, and the temporary file goes again.
+TEST(QmxprofileImport, AFailedRenameLeavesNoTemporaryFile) {
+  cli_test::ScratchFolder folder;
+  const std::string json = folder.File("profile.json");
+  cli_test::WriteFile(json, DefaultJson().dump());
+  const std::string out = folder.File("taken");
+  std::filesystem::create_directory(out);
+  cli_test::WriteFile(out + "/inside", "kept");
+  const cli_test::Run run = Qmxprofile({"import", json, "-o", out, "--force"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "cannot rename the new file to " + out + "; nothing written\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.File("")),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "the JSON file and the folder only";
+  EXPECT_EQ(cli_test::ReadFile(out + "/inside"), "kept");
+}
+
 struct UsageCase {
   std::vector<std::string> arguments;
   int exitCode;
@@ -163,6 +182,10 @@ TEST(QmxprofileUsage, HelpVersionAndBadArgumentsGiveTheirExitCodes) {
       {{"import", "--help"}, 0},
       {{"upload", "--help"}, 0},
       {{"config", "--help"}, 0},
+      {{"backup", "--help"}, 0},
+      {{"restore", "--help"}, 0},
+      {{"backup"}, 2},
+      {{"backup", "/no/such/dir"}, 2},
       {{}, 2},
       {{"frobnicate"}, 2},
       {{"show"}, 2},
@@ -184,7 +207,9 @@ TEST(QmxprofileUsage, HelpVersionAndBadArgumentsGiveTheirExitCodes) {
     }
   }
   EXPECT_EQ(Qmxprofile({"--version"}).out, "qmxprofile " QMXPROFILE_VERSION "\n");
-  EXPECT_EQ(Qmxprofile({"live"}).exitCode, 2) << "no live without the shared section";
+  for (const char* command : {"live", "apply", "switch"}) {
+    EXPECT_EQ(Qmxprofile({command}).exitCode, 2) << command << " needs the monitor's Windows";
+  }
 }
 
 }  // namespace

@@ -1,21 +1,26 @@
 // `live` against the portable backend's named objects, with the test in the
-// monitor's place: it reads the block under the lock, never changes it, and
-// says when no monitor runs.
+// monitor's place: it reads the block under the lock, never changes it,
+// holds no name of the monitor between two copies, and says when no monitor
+// runs, when it goes and when it is back.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "CliMonitorSide.h"
 #include "cli/LiveView.h"
+#include "cli/ProfileJson.h"
 #include "platform/portable/PortableSync.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/SharedSectionNames.h"
 
 namespace {
 
+using cli_test::RunningMonitor;
 using shared_section::kMutexName;
 using shared_section::kSectionName;
 
@@ -24,9 +29,32 @@ struct LiveRun {
   std::string out, err;
 };
 
-LiveRun Live(plat::PortableSync& sync, bool watch, int polls) {
+// Each watch period runs the next step of the test (the monitor's doings
+// between two copies of `live`), then nothing.
+class ScriptedClock : public plat::Clock {
+ public:
+  std::vector<std::function<void()>> steps;
+  void Sleep(std::uint32_t) override {
+    if (next_ < steps.size()) steps[next_++]();
+  }
+  std::uint64_t NowMs() override { return 0; }
+
+ private:
+  std::size_t next_ = 0;
+};
+
+LiveRun Live(plat::PortableSync& sync, bool watch, int polls, bool json = false,
+             std::uint32_t lockMs = 100, ScriptedClock* clock = nullptr) {
   std::ostringstream out, err;
-  const int code = RunLive(sync, watch, polls, out, err);
+  Bounds bounds;
+  bounds.lockMs = lockMs;
+  LiveOptions options;
+  options.watch = watch;
+  options.polls = polls;
+  options.json = json;
+  ScriptedClock noSteps;
+  const int code =
+      RunLive(sync, clock != nullptr ? *clock : noSteps, bounds, options, out, err);
   return {code, out.str(), err.str()};
 }
 
@@ -65,7 +93,7 @@ TEST(QmxprofileLive, SaysSoWhenNoMonitorRunsAndCreatesNothing) {
   plat::CallLog log;
   plat::PortableSync sync(&log);
   const LiveRun run = Live(sync, false, 0);
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "No monitor is running: its shared section and lock do not exist.\n");
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{
@@ -96,7 +124,7 @@ TEST(QmxprofileLive, PrintsTheCurrentProfileAndEveryProfilesCpiLevelsReadOnly) {
                              "OpenMappingForReading " + section,
                              "MapReadOnlyView " + section,
                              "OpenMutex " + lock,
-                             "WaitForever " + lock,
+                             "WaitAtMost " + lock + " 100",
                              "ReleaseMutex " + lock,
                              "Unmap " + section,
                              "Close " + section,
@@ -122,12 +150,12 @@ TEST(QmxprofileLive, WatchPrintsWhatChangedBetweenTwoCopies) {
   };
   sync.HoldFromOutside(kMutexName);
   LiveRun run{};
-  std::thread live([&] { run = Live(sync, true, 1); });
-  waitUntil("WaitForever", 1);
+  std::thread live([&] { run = Live(sync, true, 1, false, 60000); });
+  waitUntil("WaitAtMost", 1);
   sync.ReleaseFromOutside(kMutexName);  // the first copy: as written above
   waitUntil("ReleaseMutex", 1);
   sync.HoldFromOutside(kMutexName);
-  waitUntil("WaitForever", 2);
+  waitUntil("WaitAtMost", 2);
   ProfileData block = monitor.Read();
   block.CurrentProfile = 3;
   block.Profiles[3].CpiStep = 5;
@@ -140,6 +168,94 @@ TEST(QmxprofileLive, WatchPrintsWhatChangedBetweenTwoCopies) {
   EXPECT_EQ(changes, std::string("Profile 4 \"Default5\"") + kDefaultLevels +
                          "changed CurrentProfile: 1 -> 3\n"
                          "changed Profiles[3].CpiStep: 2 -> 5\n");
+}
+
+// The fault of a watch that kept the names open: a monitor started while it
+// ran found the lock already there and refused to start.
+TEST(QmxprofileLive, WatchHoldsNoNameBetweenCopiesAndFollowsAMonitorThatEndsAndStartsAgain) {
+  plat::PortableSync sync;
+  auto first = std::make_unique<RunningMonitor>(sync);
+  std::unique_ptr<RunningMonitor> second;
+  ScriptedClock clock;
+  bool startedCleanly = false;
+  std::size_t handlesBetweenCopies = 99;
+  clock.steps = {
+      [&] {
+        handlesBetweenCopies = sync.OpenHandles();
+        first.reset();
+      },
+      [&] {},
+      [&] {
+        second = std::make_unique<RunningMonitor>(sync, 4);
+        startedCleanly = !second->lockExisted;
+      },
+      [&] { second->SetCurrentProfile(2); },
+  };
+  const LiveRun run = Live(sync, true, 5, false, 100, &clock);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(handlesBetweenCopies, 2u) << "only the monitor's own lock and mapping";
+  EXPECT_TRUE(startedCleanly) << "the second monitor found its lock already there";
+  const std::string afterFirst = run.out.substr(run.out.find("Profile 4"));
+  EXPECT_EQ(afterFirst, std::string("Profile 4 \"Default5\"") + kDefaultLevels +
+                            "The monitor is gone; watching for it to come back.\n"
+                            "A monitor is running again:\n"
+                            "Current profile: 4 \"Default5\"\n" +
+                            run.out.substr(run.out.find("Profile 0"),
+                                           run.out.find("Profile 4") - run.out.find("Profile 0")) +
+                            "Profile 4 \"Default5\"" + kDefaultLevels +
+                            "changed CurrentProfile: 4 -> 2\n");
+  EXPECT_EQ(sync.OpenHandles(), 2u) << "only the second monitor's";
+}
+
+TEST(QmxprofileLive, JsonIsOneObjectALineAndOneLineAChange) {
+  plat::PortableSync sync;
+  RunningMonitor monitor(sync);
+  ScriptedClock clock;
+  clock.steps = {[] {}, [&] { monitor.SetCurrentProfile(3); }, [] {}, [&] { monitor.End(); }};
+  const LiveRun run = Live(sync, true, 4, true, 100, &clock);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<Json> objects;
+  for (std::string line; std::getline(lines, line);) objects.push_back(Json::parse(line));
+  ASSERT_EQ(objects.size(), 3u) << run.out;
+  EXPECT_EQ(objects[0]["CurrentProfile"], 1);
+  EXPECT_EQ(objects[0]["Profiles"].size(), 5u);
+  EXPECT_EQ(objects[0]["Profiles"][1]["ProFileName"], "Default2");
+  EXPECT_EQ(objects[1]["CurrentProfile"], 3);
+  EXPECT_EQ(objects[2], Json({{"event", "monitor-gone"}}));
+}
+
+TEST(QmxprofileLive, ALockHeldPastItsBoundOrAbandonedGivesNoCopyAndIsNotKept) {
+  plat::PortableSync sync;
+  MonitorSide monitor(sync);
+  sync.HoldFromOutside(kMutexName);
+  LiveRun run = Live(sync, false, 0, false, 50);
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "The monitor's lock was held by another program for 50 ms (the bound); nothing "
+            "copied.\n");
+
+  sync.InjectAbandoned(kMutexName);
+  run = Live(sync, false, 0);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "") << "the block may be half written";
+  EXPECT_NE(run.err.find("abandoned"), std::string::npos) << run.err;
+  EXPECT_FALSE(sync.OwnedHere(kMutexName));
+  EXPECT_EQ(sync.OpenHandles(), 0u);
+
+  run = Live(sync, false, 0);
+  EXPECT_EQ(run.exitCode, 0) << "the next copy is made: " << run.err;
+}
+
+TEST(QmxprofileLive, ASectionTooSmallForTheBlockCountsAsNoMonitor) {
+  plat::PortableSync sync;
+  sync.PreCreateMutex(kMutexName);
+  sync.PreCreateMapping(kSectionName, sizeof(ProfileData) - 1);
+  const LiveRun run = Live(sync, false, 0);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(sync.OpenHandles(), 0u);
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 
 namespace cli_test {
 
-Run Qmxprofile(const std::vector<std::string>& arguments) {
+Run Qmxprofile(const std::vector<std::string>& arguments, MonitorAccess* monitor) {
   std::vector<const char*> argv{"qmxprofile"};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   std::ostringstream out, err;
-  const int code = RunQmxProfile(static_cast<int>(argv.size()), argv.data(), out, err, nullptr);
+  const int code = RunQmxProfile(static_cast<int>(argv.size()), argv.data(), out, err, monitor);
   return {code, out.str(), err.str()};
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/MonitorAccess.h"
+
 namespace cli_test {
 
 struct Run {
@@ -13,8 +15,9 @@ struct Run {
   std::string err;
 };
 
-// qmxprofile with these arguments (without the program name).
-Run Qmxprofile(const std::vector<std::string>& arguments);
+// qmxprofile with these arguments (without the program name); with
+// `monitor`, as on Windows, where it reaches the running monitor.
+Run Qmxprofile(const std::vector<std::string>& arguments, MonitorAccess* monitor = nullptr);
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& text);

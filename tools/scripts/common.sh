@@ -3,7 +3,7 @@
 
 REQUIRED_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev g++-mingw-w64-i686-posix
   wine wine32:i386 xvfb xauth clang libclang-rt-dev python3 python3-matplotlib libcli11-dev
-  nlohmann-json3-dev)
+  nlohmann-json3-dev nsis)
 
 # Installs whatever of REQUIRED_PACKAGES is missing (as root, without
 # questions); does nothing when all are there.
