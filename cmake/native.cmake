@@ -8,6 +8,10 @@ file(GLOB unit_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
 add_executable(unit_tests ${unit_sources})
 target_link_libraries(unit_tests PRIVATE shell platform_portable qmxprofile_commands
   GTest::gtest GTest::gtest_main)
+# GoogleTest's header and the standard headers most test files include are
+# the larger part of what each one compiles: parsed once, not per file.
+target_precompile_headers(unit_tests PRIVATE <gtest/gtest.h> <cstdint> <cstring> <memory>
+  <string> <vector>)
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 

@@ -95,6 +95,7 @@ void ButtonFunctions::DispatchButtonFunction(const ProfileData& block, std::uint
   if (record == nullptr) return;
 
   if (record->FunctionType == kFunctionKeyCombination) {
+    if (stopped_) return;
     activeCombination_ = ReadKeyCombination(*record);
     if (released) {
       ReleaseCombination(activeCombination_);
@@ -107,6 +108,7 @@ void ButtonFunctions::DispatchButtonFunction(const ProfileData& block, std::uint
 }
 
 void ButtonFunctions::OnComboTimer() {
+  if (stopped_) return;
   if (firstRepeat_) {
     timers_.StopTimer(kComboTimer);
     firstRepeat_ = false;
@@ -116,6 +118,7 @@ void ButtonFunctions::OnComboTimer() {
 }
 
 void ButtonFunctions::PressCombination(std::uint32_t combination) {
+  combinationHeld_ = true;
   ComboPress(sink_, combination);
   firstRepeat_ = true;
   timers_.StartTimer(kComboTimer, kFirstRepeatMs);
@@ -123,5 +126,13 @@ void ButtonFunctions::PressCombination(std::uint32_t combination) {
 
 void ButtonFunctions::ReleaseCombination(std::uint32_t combination) {
   timers_.StopTimer(kComboTimer);
+  combinationHeld_ = false;
   ComboRelease(sink_, combination);
+}
+
+// The timer is left alone: it belongs to the window thread, and its ticks
+// send nothing from now on.
+void ButtonFunctions::ReleaseHeldCombination() {
+  stopped_ = true;
+  if (combinationHeld_.exchange(false)) ComboRelease(sink_, activeCombination_);
 }

@@ -3,6 +3,7 @@
 // its macro. Runs on the monitor window's thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -29,6 +30,11 @@ class ButtonFunctions {
   // Timer 102 tick.
   void OnComboTimer();
 
+  // Any thread, when the process is about to end without its shutdown (a
+  // crash): releases the combination a button holds, and from then on no
+  // combination is pressed or repeated.
+  void ReleaseHeldCombination();
+
   static constexpr std::uintptr_t kComboTimer = 102;
 
  private:
@@ -39,6 +45,8 @@ class ButtonFunctions {
   MacroPlayer& player_;
   TimerControl& timers_;
   // One for all buttons: a second combination button takes the repeat over.
-  std::uint32_t activeCombination_ = 0;
+  std::atomic<std::uint32_t> activeCombination_{0};
   bool firstRepeat_ = false;
+  std::atomic<bool> combinationHeld_{false};
+  std::atomic<bool> stopped_{false};
 };

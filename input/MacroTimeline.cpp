@@ -1,10 +1,9 @@
 #include "input/MacroTimeline.h"
 
-#include <algorithm>
-
 namespace {
 
-constexpr std::uint64_t kSleepMarginUs = 1500;
+// Below this a yield costs less than arming another wait.
+constexpr std::uint64_t kYieldBelowUs = 100;
 // Lateness up to this is made up by the waits after it; beyond it, not.
 constexpr std::uint64_t kCatchUpLimitUs = 5000;
 
@@ -25,9 +24,9 @@ void MacroTimeline::WaitUntil(std::uint64_t deadlineUs) {
   for (std::uint64_t now = clock_.NowMicroseconds(); now < deadlineUs;
        now = clock_.NowMicroseconds()) {
     const std::uint64_t remaining = deadlineUs - now;
-    if (remaining > kSleepMarginUs) {
-      const std::uint64_t sleepMs = std::max<std::uint64_t>(1, (remaining - kSleepMarginUs) / 1000);
-      clock_.Wait(static_cast<std::uint32_t>(sleepMs));
+    if (remaining > kYieldBelowUs) {
+      // A wait is at most a stored delay, 65,535 ms, so it fits.
+      clock_.WaitMicroseconds(static_cast<std::uint32_t>(remaining));
     } else {
       clock_.YieldTimeSlice();
     }

@@ -5,9 +5,10 @@
 // after its deadline (a stall: a slow keyboard hook, a paused machine)
 // moves the deadline to its own time, so that the actions after a stall
 // keep their delays instead of all coming at once; no action comes before
-// its delay. Waits sleep while more than 1.5 ms remain (a sleep may
-// last up to a millisecond more than asked) and yield the rest, so no wait
-// ends before its deadline and few end much after it.
+// its delay. Each wait sleeps on the clock's fine wait up to the deadline,
+// and yields only the last few microseconds, or what remains when a fine
+// wait ended early, so no wait ends before its deadline and none spins for
+// long.
 #pragma once
 
 #include <cstdint>

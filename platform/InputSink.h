@@ -25,6 +25,11 @@ class InputSink {
   // the window thread stays a plain Wait while a macro plays.
   virtual std::uint64_t NowMicroseconds() = 0;  // QueryPerformanceCounter
   virtual void YieldTimeSlice() = 0;            // Sleep(0)
+  // Sleeps about `us` on that clock without using the CPU; how closely it
+  // keeps to `us` depends on what the system offers (see
+  // platform/win32/Win32PreciseWait.h). It may end before a whole
+  // millisecond's sleep could, or a little early or late.
+  virtual void WaitMicroseconds(std::uint32_t us) = 0;
   // While a macro plays a Wait(1) should last about 1 ms, not a 15.6 ms tick
   // (timeBeginPeriod(1) / timeEndPeriod(1)).
   virtual void RaiseTimerResolution() = 0;

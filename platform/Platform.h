@@ -2,6 +2,7 @@
 // gives the real one; tests build one from the portable backend's fakes.
 #pragma once
 
+#include "platform/CrashHandling.h"
 #include "platform/InputSink.h"
 #include "platform/Libraries.h"
 #include "platform/PointerSystem.h"
@@ -32,6 +33,7 @@ struct Platform {
   ProcessServices& process;
   Clock& clock;
   Trace& trace;
+  CrashHandling& crash;
 };
 
 }  // namespace plat

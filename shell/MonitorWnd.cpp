@@ -43,10 +43,11 @@ CMonitorWnd::CMonitorWnd(plat::Platform& platform, MonitorProcess& process)
       com_(platform.process),
       texts_(platform.libraries) {}
 
-CMonitorWnd::~CMonitorWnd() = default;
+CMonitorWnd::~CMonitorWnd() { platform_.crash.SetResponder(nullptr); }
 
 CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
   if (Default(msg::kCreate, wParam, lParam) == -1) return -1;
+  platform_.crash.SetResponder(this);
   AllowMessagesFromLowerLevels();
   media_.emplace(platform_.input, platform_.windowAccess, platform_.registry,
                  static_cast<TimerControl&>(*this), Handle());
@@ -92,6 +93,7 @@ CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
 }
 
 CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
+  platform_.crash.ShutdownBegun();
   // A playing macro would go on typing while the joins below wait; what it
   // holds is released before anything else.
   macros_->ReleaseHeldKeys();
@@ -116,6 +118,8 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
 
   texts_.Reset();
   fullyCreated_ = false;
+  // Nothing is held and no icon shown any more.
+  platform_.crash.SetResponder(nullptr);
   return Default(msg::kDestroy, wParam, lParam);
 }
 
@@ -143,6 +147,7 @@ CMonitorWnd::LResult CMonitorWnd::OnTimer(WParam id, LParam lParam) {
 }
 
 CMonitorWnd::LResult CMonitorWnd::OnExit(WParam, LParam) {
+  platform_.crash.ShutdownBegun();
   platform_.windows.Post(Handle(), msg::kClose, 0, 0);
   return 0;
 }

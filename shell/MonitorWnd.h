@@ -29,7 +29,9 @@
 #include "shell/UploadWorker.h"
 #include "shell/WorkingSet.h"
 
-class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl {
+class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>,
+                    private TimerControl,
+                    private plat::CrashResponder {
  public:
   using LResult = plat::LResult;
   using WParam = plat::WParam;
@@ -85,6 +87,10 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>, private TimerControl
   // TimerControl, for the button and media functions.
   void StartTimer(std::uintptr_t id, std::uint32_t ms) override;
   void StopTimer(std::uintptr_t id) override;
+
+  // CrashResponder (CrashResponse.cpp).
+  void CrashReleaseHeldInput() override;
+  void CrashRemoveTrayIcon() override;
 
   void Arrival();
   void Removal();

@@ -10,6 +10,7 @@ CMonitorWnd::LResult CMonitorWnd::OnQueryEndSession(WParam, LParam) { return 1; 
 // wParam 0: the end of the session was cancelled, and nothing changes.
 CMonitorWnd::LResult CMonitorWnd::OnEndSession(WParam ending, LParam) {
   if (ending == 0) return 0;
+  platform_.crash.ShutdownBegun();
   macros_->ReleaseHeldKeys();
   uploads_->StopForGood();
   uploads_->StopAndClose();

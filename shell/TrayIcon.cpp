@@ -71,16 +71,20 @@ void TrayIcon::OnTaskbarCreated() {
 }
 
 void TrayIcon::Remove() {
-  plat::NotifyIconRecord record;
-  record.window = window_;
-  record.id = kIconId;
-  record.callbackMessage = msg::kSystray;
-  shell_.NotifyIcon(kNimDelete, record);
+  DeleteRecord();
   shown_ = false;
   if (icon_ != 0) {
     shell_.DestroyIcon(icon_);
     icon_ = 0;
   }
+}
+
+void TrayIcon::DeleteRecord() {
+  plat::NotifyIconRecord record;
+  record.window = window_;
+  record.id = kIconId;
+  record.callbackMessage = msg::kSystray;
+  shell_.NotifyIcon(kNimDelete, record);
 }
 
 plat::WindowHandle TrayIcon::FrontPopup() {

@@ -2,8 +2,9 @@
 // added, whether it is to be shown, the re-add after the shell's
 // TaskbarCreated broadcast, and its menu.
 //
-// Threads: the window thread calls everything. Remove allocates nothing and
-// takes no lock, so that a crash filter on any thread may call it too.
+// Threads: the window thread calls everything; the crash response, on the
+// thread that faulted, calls Shown and DeleteRecord, which allocate nothing
+// and take no lock.
 #pragma once
 
 #include <atomic>
@@ -28,6 +29,8 @@ class TrayIcon {
   void Add();
   void Remove();
   bool Shown() const { return shown_; }
+  // The shell's delete alone: the icon handle and the flag left as they are.
+  void DeleteRecord();
   // The shell (re)started and its tray holds no icon of ours.
   void OnTaskbarCreated();
 

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/portable/CallLog.h"
 #include "platform/portable/FakeWindowTree.h"
+#include "platform/portable/PortableCrashHandling.h"
 #include "platform/portable/LoggedProfileFiles.h"
 #include "platform/portable/MemoryRegistry.h"
 #include "platform/portable/PortableLibraries.h"
@@ -39,7 +40,7 @@ class PortablePlatform {
         process(&log),
         threads(&log, &clock),
         platform{windows, threads,   sync,    ini,       registry, input, windowAccess,
-                 shell,   processes, pointer, libraries, process,  clock, trace} {}
+                 shell,   processes, pointer, libraries, process,  clock, trace, crash} {}
   PortablePlatform(const PortablePlatform&) = delete;
   PortablePlatform& operator=(const PortablePlatform&) = delete;
 
@@ -57,6 +58,7 @@ class PortablePlatform {
   RecordingPointerSystem pointer;
   PortableLibraries libraries;
   PortableProcessServices process;
+  PortableCrashHandling crash;
   // Last but the bundle: destroyed first, it ends worker threads a failed
   // test left running while the fakes they use still exist.
   PortableThreads threads;

@@ -1,5 +1,6 @@
 #include "platform/portable/RecordingInputSink.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -83,6 +84,9 @@ std::string SinkCall::ToString() const {
     case Kind::Wait:
       std::snprintf(line, sizeof line, "wait %u", static_cast<unsigned>(ms));
       break;
+    case Kind::WaitMicroseconds:
+      std::snprintf(line, sizeof line, "waitus %u", static_cast<unsigned>(us));
+      break;
     case Kind::Trace:
       return "trace " + text;
     case Kind::ResolutionRaise:
@@ -124,13 +128,36 @@ void RecordingInputSink::Wait(std::uint32_t ms) {
   SinkCall call;
   call.kind = SinkCall::Kind::Wait;
   call.ms = ms;
+  std::uint32_t oversleep;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    oversleep = oversleepUs_;
+  }
+  RecordWait(std::move(call), std::uint64_t{ms} * 1000 + oversleep);
+}
+
+void RecordingInputSink::WaitMicroseconds(std::uint32_t us) {
+  SinkCall call;
+  call.kind = SinkCall::Kind::WaitMicroseconds;
+  call.us = us;
+  call.ms = us / 1000;
+  std::int64_t length;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    length = std::int64_t{us} + fineWaitErrorUs_;
+  }
+  RecordWait(std::move(call), static_cast<std::uint64_t>(std::max<std::int64_t>(0, length)));
+}
+
+void RecordingInputSink::RecordWait(SinkCall call, std::uint64_t us) {
+  const std::uint32_t ms = call.ms;
   WaitHook hook;
   std::uint64_t now;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     call.atUs = nowUs_;
     calls_.push_back(std::move(call));
-    nowUs_ += std::uint64_t{ms} * 1000 + oversleepUs_;
+    nowUs_ += us;
     now = nowUs_ / 1000;
     hook = waitHook_;
   }
@@ -203,6 +230,11 @@ void RecordingInputSink::SetDurations(std::uint32_t inputEventUs, std::uint32_t 
   yieldUs_ = yieldUs;
 }
 
+void RecordingInputSink::SetFineWaitError(std::int32_t us) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fineWaitErrorUs_ = us;
+}
+
 void RecordingInputSink::Reset() {
   std::lock_guard<std::mutex> lock(mutex_);
   calls_.clear();
@@ -210,6 +242,7 @@ void RecordingInputSink::Reset() {
   inputEventUs_ = 0;
   oversleepUs_ = 0;
   yieldUs_ = 100;
+  fineWaitErrorUs_ = 0;
   waitHook_ = nullptr;
 }
 

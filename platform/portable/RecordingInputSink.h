@@ -3,10 +3,11 @@
 // and answers the layout look-ups from a US keyboard (set-1 scan codes).
 //
 // The virtual clock counts microseconds. Wait moves it by the time asked
-// for (plus a set oversleep), YieldTimeSlice by a set step and every input
-// event by a set cost, so that a test can give the calls the durations real
-// ones have. Oversleep, step and cost are 0, 100 and 0 us unless a test sets
-// them.
+// for (plus a set oversleep), WaitMicroseconds by the time asked for plus a
+// set error (negative: it ends early), YieldTimeSlice by a set step and every
+// input event by a set cost, so that a test can give the calls the durations
+// real ones have. Oversleep, error, step and cost are 0, 0, 100 and 0 us
+// unless a test sets them.
 //
 // The look-ups (VkToScan, ScanToVk) are answered, not recorded, so that a
 // recorded sequence shows only what the program sent; neither are the clock
@@ -17,6 +18,7 @@
 //   MouseEvent      "mouse FLAGS DATA"    FLAGS hex, DATA signed decimal: "mouse 80 2"
 //   MouseEventAt    "mouseat FLAGS X Y"   FLAGS hex, X and Y decimal: "mouseat 8002 5 7"
 //   Wait            "wait MS"             decimal: "wait 100"
+//   WaitMicroseconds "waitus US"          decimal: "waitus 9870"
 //   Trace           "trace TEXT"          TEXT as given, newline included
 //   Raise/RestoreTimerResolution  "resolution raise" / "resolution restore"
 //
@@ -34,7 +36,16 @@
 namespace plat {
 
 struct SinkCall {
-  enum class Kind { Key, Mouse, MouseAt, Wait, Trace, ResolutionRaise, ResolutionRestore };
+  enum class Kind {
+    Key,
+    Mouse,
+    MouseAt,
+    Wait,
+    WaitMicroseconds,
+    Trace,
+    ResolutionRaise,
+    ResolutionRestore
+  };
 
   Kind kind = Kind::Key;
   std::uint8_t vk = 0;
@@ -44,6 +55,7 @@ struct SinkCall {
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::uint32_t ms = 0;
+  std::uint32_t us = 0;  // of WaitMicroseconds
   std::string text;
   std::uint64_t atUs = 0;  // the virtual time the call began at
 
@@ -52,8 +64,9 @@ struct SinkCall {
 
 class RecordingInputSink : public InputSink {
  public:
-  // Called at the end of each Wait, after the clock moved on, with the wait's
-  // length and the new virtual time in whole ms. Runs on the waiting thread,
+  // Called at the end of each Wait and WaitMicroseconds, after the clock
+  // moved on, with the wait's length (whole ms, rounded down) and the new
+  // virtual time in whole ms. Runs on the waiting thread,
   // outside the sink's lock, so it may call the sink.
   using WaitHook = std::function<void(std::uint32_t ms, std::uint64_t now)>;
 
@@ -66,6 +79,7 @@ class RecordingInputSink : public InputSink {
   void Trace(const char* text) override;
   std::uint64_t NowMicroseconds() override;
   void YieldTimeSlice() override;
+  void WaitMicroseconds(std::uint32_t us) override;
   void RaiseTimerResolution() override;
   void RestoreTimerResolution() override;
 
@@ -75,12 +89,15 @@ class RecordingInputSink : public InputSink {
 
   void SetWaitHook(WaitHook hook);
   void SetDurations(std::uint32_t inputEventUs, std::uint32_t oversleepUs, std::uint32_t yieldUs);
+  void SetFineWaitError(std::int32_t us);
   // Forgets the calls, sets the clock back to 0, removes the hook and sets
   // the durations back.
   void Reset();
 
  private:
   void Record(SinkCall call, bool inputEvent = false);
+  // Records a wait, moves the clock by `us` and calls the hook.
+  void RecordWait(SinkCall call, std::uint64_t us);
 
   mutable std::mutex mutex_;
   std::vector<SinkCall> calls_;
@@ -88,6 +105,7 @@ class RecordingInputSink : public InputSink {
   std::uint32_t inputEventUs_ = 0;
   std::uint32_t oversleepUs_ = 0;
   std::uint32_t yieldUs_ = 100;
+  std::int32_t fineWaitErrorUs_ = 0;
   WaitHook waitHook_;
 };
 

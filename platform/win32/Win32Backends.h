@@ -21,6 +21,7 @@ Libraries& LibraryLoader();
 ProcessServices& Process();
 Clock& SystemClock();
 Trace& DebugTrace();
+CrashHandling& CrashResponse();
 // Not part of plat::Platform: only the profile tool talks to the monitor
 // from outside.
 PeerWindows& Peers();

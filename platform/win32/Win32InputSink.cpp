@@ -5,6 +5,7 @@
 #include "platform/InputSink.h"
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Backends.h"
+#include "platform/win32/Win32PreciseWait.h"
 
 namespace plat::win32 {
 namespace {
@@ -48,6 +49,8 @@ class Win32InputSink final : public InputSink {
   }
 
   void YieldTimeSlice() override { ::Sleep(0); }
+
+  void WaitMicroseconds(std::uint32_t us) override { win32::WaitMicroseconds(us); }
 
   // The system counts raises per process, so each one is undone exactly once
   // however the calls are paired by the caller.

@@ -9,7 +9,8 @@ Platform& Win32Platform() {
                            win32::Ini(),          win32::RegistryAccess(),  win32::Input(),
                            win32::OtherWindows(), win32::ShellOperations(), win32::Processes(),
                            win32::Pointer(),      win32::LibraryLoader(),   win32::Process(),
-                           win32::SystemClock(),  win32::DebugTrace()};
+                           win32::SystemClock(),  win32::DebugTrace(),
+                           win32::CrashResponse()};
   return platform;
 }
 

@@ -14,4 +14,20 @@ Platform& Win32Platform();
 // Win32Stack.cpp).
 void ReleaseUnusedStack();
 
+// Installs the process's crash response (Win32CrashFilter.cpp), first thing
+// in main. Before it starts a fresh monitor, the crash response asks the
+// window with this title, the customizer, to close.
+void InstallCrashFilter(const char* customizerTitle);
+
+// At the end of main: a crash on another thread during the shutdown (the
+// shutdown gave up on that thread) is given the time to finish its dump and
+// its record, and ends the process itself.
+void AwaitCrashResponse();
+
+// In a monitor that a crashed one started, waits (with bounds) for that one
+// to end and for the single-instance mutex and the shared block's lock to be
+// gone; false when the lock stays, and the monitor is then not to start. In
+// any other monitor, true at once.
+bool TakeOverFromCrashedMonitor(const char* instanceMutex, const char* sharedLock);
+
 }  // namespace plat

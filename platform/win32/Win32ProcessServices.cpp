@@ -7,6 +7,7 @@
 #include "platform/ProcessServices.h"
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Backends.h"
+#include "platform/win32/Win32Platform.h"
 
 namespace plat::win32 {
 namespace {
@@ -50,7 +51,12 @@ class Win32ProcessServices final : public ProcessServices {
 
   void InitCommonControls() override { ::InitCommonControls(); }
 
-  void EndProcess(unsigned exitCode) override { ::ExitProcess(exitCode); }
+  // A crash response under way on another thread ends the process itself,
+  // once its dump and record are written.
+  void EndProcess(unsigned exitCode) override {
+    AwaitCrashResponse();
+    ::ExitProcess(exitCode);
+  }
 };
 
 class Win32Clock final : public Clock {

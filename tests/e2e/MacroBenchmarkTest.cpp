@@ -1,14 +1,22 @@
 // How closely the real monitor keeps a macro's timing: key actions played
-// into input_target and timed by the target's clock, 40 actions of 10 ms and
-// 200 of 1 ms (40 actions played five times). The macro's start is not seen
-// by the target, so the time origin is the one that makes the least late
-// action exactly on time; each action's lateness counts from it.
-// The figures are printed; only missing or misordered keys fail.
+// into input_target and timed by the target's clock, 40 actions of 10 ms,
+// 200 of 1 ms (40 actions played five times) and 800 of 10 ms (40 played 20
+// times, 8 s), and what the monitor's CPU time over the playback comes to,
+// as a share of one core. The macro's start is not seen by the target, so
+// the time origin is the one that makes the least late action exactly on
+// time; each action's lateness counts from it. BENCH_LOAD_THREADS=N keeps N
+// threads of this process busy through the measured playback of the long
+// macro (a loaded machine). The figures are printed; only missing or
+// misordered keys fail.
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <thread>
+#include <vector>
 
 #include "BenchFigures.h"
 #include "InputProfile.h"
@@ -36,7 +44,31 @@ struct MacroShape {
   const char* name;  // of the figures and the series file
   uint16_t delayMs;
   int passes;
+  bool underLoad = false;  // with BENCH_LOAD_THREADS busy threads
 };
+
+// Threads that spin until the object goes: the load of a busy machine.
+class BusyThreads {
+ public:
+  explicit BusyThreads(int count) {
+    for (int i = 0; i < count; ++i) {
+      threads_.emplace_back([this] {
+        volatile unsigned long long spins = 0;
+        while (!stop_) spins = spins + 1;
+      });
+    }
+  }
+  ~BusyThreads() {
+    stop_ = true;
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
+int LoadThreads() { return std::atoi(bench::Environment("BENCH_LOAD_THREADS").c_str()); }
 
 bool IsKey(const TargetMessage& message) { return message.IsKey(); }
 
@@ -74,9 +106,18 @@ void MacroBenchmark::Measure(const MacroShape& shape) {
   // The first playback warms up what Wine does once per process (the first
   // key of a process takes tens of ms to arrive); the second is measured.
   ASSERT_EQ(Vmousectl("event 0x4000 " + std::to_string(kMacroButton)), 0u);
-  ASSERT_EQ(target.WaitForMessages(expected.size(), IsKey).size(), expected.size());
-  ASSERT_EQ(Vmousectl("event 0x4000 " + std::to_string(kMacroButton)), 0u);
-  const std::vector<TargetMessage> both = target.WaitForMessages(2 * expected.size(), IsKey);
+  const DWORD boundMs = 2 * shape.delayMs * static_cast<DWORD>(expected.size()) + 5000;
+  ASSERT_EQ(target.WaitForMessages(expected.size(), IsKey, boundMs).size(), expected.size());
+  const bench::CommandLineParts monitorLine = {folder.File("monitor.exe")};
+  std::vector<TargetMessage> both;
+  double cpuMs;
+  {
+    BusyThreads load(shape.underLoad ? LoadThreads() : 0);
+    const double cpuStart = bench::CpuMs(monitorLine);
+    ASSERT_EQ(Vmousectl("event 0x4000 " + std::to_string(kMacroButton)), 0u);
+    both = target.WaitForMessages(2 * expected.size(), IsKey, boundMs);
+    cpuMs = bench::CpuMs(monitorLine) - cpuStart;
+  }
   ASSERT_EQ(both.size(), 2 * expected.size());
   const std::vector<TargetMessage> keys(both.begin() + static_cast<long>(expected.size()),
                                         both.end());
@@ -98,16 +139,22 @@ void MacroBenchmark::Measure(const MacroShape& shape) {
   const double ratio = playedMs / stored;
   const double p99 = bench::Percentile(lateness, 0.99);
   const double worst = *std::max_element(lateness.begin(), lateness.end());
-  char report[300];
+  // The time from the button event to the last key is a little longer than
+  // the playback; the share is of that time.
+  const double cpuPercent = 100 * cpuMs / playedMs;
+  char report[400];
   std::snprintf(report, sizeof report,
-                "[ BENCHMARK ] macro %s: %zu actions played in %.2f ms against %.0f ms stored, "
-                "ratio %.4f; lateness 99th percentile %.2f ms, worst %.2f ms",
-                shape.name, keys.size(), playedMs, stored, ratio, p99, worst);
+                "[ BENCHMARK ] macro %s%s: %zu actions played in %.2f ms against %.0f ms stored, "
+                "ratio %.4f; lateness 99th percentile %.2f ms, worst %.2f ms; monitor CPU "
+                "%.1f ms, %.2f %% of a core",
+                shape.name, shape.underLoad ? " under load" : "", keys.size(), playedMs, stored,
+                ratio, p99, worst, cpuMs, cpuPercent);
   std::cout << report << std::endl;
-  const std::string name = std::string("macro_") + shape.name;
+  const std::string name = std::string("macro_") + shape.name + (shape.underLoad ? "_loaded" : "");
   bench::PrintFigure(name + "_ratio", ratio);
   bench::PrintFigure(name + "_p99_ms", p99);
   bench::PrintFigure(name + "_worst_ms", worst);
+  bench::PrintFigure(name + "_cpu_percent", cpuPercent);
   const std::string label = bench::Environment("BENCH_LABEL");
   bench::WriteSeries(name + "_" + (label.empty() ? "after" : label) + ".txt", lateness);
 }
@@ -115,6 +162,13 @@ void MacroBenchmark::Measure(const MacroShape& shape) {
 TEST_F(MacroBenchmark, FortyActionsOf10ms) { Measure({"40x10ms", 10, 1}); }
 
 TEST_F(MacroBenchmark, TwoHundredActionsOf1ms) { Measure({"200x1ms", 1, 5}); }
+
+TEST_F(MacroBenchmark, EightHundredActionsOf10ms) { Measure({"800x10ms", 10, 20}); }
+
+TEST_F(MacroBenchmark, EightHundredActionsOf10msUnderLoad) {
+  if (LoadThreads() == 0) GTEST_SKIP() << "BENCH_LOAD_THREADS is not set";
+  Measure({"800x10ms", 10, 20, true});
+}
 
 }  // namespace
 }  // namespace e2e

@@ -19,6 +19,10 @@ struct MemoryKinds {
   double windowsAllocations = 0;  // heaps, thread blocks, bitmaps: private commits
   double wineHeap = 0;            // Wine's Linux heap ([heap])
   double other = 0;               // mapped files and sections, Wine's own mappings
+
+  double Total() const {
+    return threadStacks + ownImage + libraryImages + windowsAllocations + wineHeap + other;
+  }
 };
 
 // smaps: the text of the process's /proc/<pid>/smaps.

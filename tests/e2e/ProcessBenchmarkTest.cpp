@@ -1,7 +1,8 @@
 // The figures of the monitor as a process, each against a minimal program
 // built for the purpose (bench_reference.exe) in the same run: the CPI event
-// to the OSD notice against a bare answer, private memory against a program
-// that loads the same libraries, idle CPU against a program that takes the
+// to the OSD notice against a program that makes the same calls (and against
+// a bare answer), private memory against a program that loads the same
+// libraries and makes the same tray icon and threads, idle CPU against a program that takes the
 // same process snapshot every 2 s, and start to the hidden window against a
 // program that only makes one. Figures are printed, never checked.
 #include <windows.h>
@@ -30,6 +31,7 @@ constexpr DWORD kNoticeSpacingMs = 3;
 constexpr int kStartRounds = 15;
 constexpr DWORD kUploadBoundMs = 20000;
 constexpr char kEchoTitle[] = "bench reference echo";
+constexpr char kNoticeTitle[] = "bench reference notice";
 constexpr char kWindowTitle[] = "bench reference window";
 constexpr char kCpiProfile[] =
     "[Setting]\r\nCpiStep=0\r\nCpiLevel_X0=9\r\nCpiLevel_X1=11\r\nCpiLevel_X2=20\r\n";
@@ -163,23 +165,44 @@ TEST_F(ProcessBenchmark, CpiEventToOsdNotice) {
   ASSERT_NE(echo, nullptr);
   const EndOnExit endEcho{*echo};
   HWND echoWindow = FindWindowOfProcess(kEchoTitle, echo->Id());
+  // The same handling's calls, with a config.ini of its own in the same folder.
+  const std::string referenceConfig = folder.File("reference_config.ini");
+  ASSERT_TRUE(CopyFileA(folder.File("config.ini").c_str(), referenceConfig.c_str(), FALSE));
+  std::unique_ptr<ChildProcess> notice = StartReference(
+      std::string("notice \"") + kNoticeTitle + "\" \"" + referenceConfig + "\"", kNoticeTitle,
+      folder.Path());
+  ASSERT_NE(notice, nullptr);
+  const EndOnExit endNotice{*notice};
+  HWND noticeWindow = FindWindowOfProcess(kNoticeTitle, notice->Id());
   ASSERT_TRUE(WaitForStartUpUpload());
 
-  // Taken in turns, so that both see the same load.
+  // Taken in turns, so that all three see the same load.
   std::vector<double> monitorUs;
   std::vector<double> referenceUs;
+  std::vector<double> bareUs;
   std::size_t count = 0;
   for (int round = 0; round < kNoticeRounds; ++round) {
-    const double m = NoticeLatencyUs(*probe, monitor, 1 + round % 3, ++count);
-    const double r = NoticeLatencyUs(*probe, echoWindow, 1, ++count);
+    const int level = 1 + round % 3;
+    const double m = NoticeLatencyUs(*probe, monitor, level, ++count);
+    const double r = NoticeLatencyUs(*probe, noticeWindow, level, ++count);
+    const double b = NoticeLatencyUs(*probe, echoWindow, 1, ++count);
     ASSERT_GE(m, 0) << "no notice from the monitor";
     ASSERT_GE(r, 0) << "no notice from the reference";
+    ASSERT_GE(b, 0) << "no notice from the bare answer";
     monitorUs.push_back(m);
     referenceUs.push_back(r);
+    bareUs.push_back(b);
   }
   bench::WriteSeries("notice_monitor_us.txt", monitorUs);
-  PrintRatio("notice_median_ms", "CPI event to OSD notice, median", bench::Median(monitorUs) / 1000,
-             bench::Median(referenceUs) / 1000, "ms");
+  bench::WriteSeries("notice_reference_us.txt", referenceUs);
+  PrintRatio("notice_median_ms", "CPI event to OSD notice against the same calls, median",
+             bench::Median(monitorUs) / 1000, bench::Median(referenceUs) / 1000, "ms");
+  PrintRatio("notice_p90_ms", "CPI event to OSD notice against the same calls, 90th percentile",
+             bench::Percentile(monitorUs, 0.9) / 1000, bench::Percentile(referenceUs, 0.9) / 1000,
+             "ms");
+  PrintRatio("notice_bare_median_ms", "CPI event to OSD notice against a bare post, median",
+             bench::Median(monitorUs) / 1000, bench::Median(bareUs) / 1000, "ms");
+  EndReference(*notice, kNoticeTitle);
   EndReference(*echo, kEchoTitle);
 
   const std::string copy = folder.File("profile_config.ini");
@@ -226,8 +249,9 @@ void PrintCommitted(const char* who, DWORD processId) {
   bench::PrintFigure(std::string("memory_image_writable_") + who + "_mb", imageWritableMb);
 }
 
-// The private resident memory of the process by kind, in MB.
-void PrintMemoryKinds(const char* who, DWORD processId, const bench::CommandLineParts& line) {
+// The private resident memory of the process by kind, in MB; returned too.
+bench::MemoryKinds PrintMemoryKinds(const char* who, DWORD processId,
+                                    const bench::CommandLineParts& line) {
   const bench::MemoryKinds kinds =
       bench::PrivateMemoryByKind(processId, bench::ProcFile(line, "smaps"));
   std::printf(
@@ -243,6 +267,7 @@ void PrintMemoryKinds(const char* who, DWORD processId, const bench::CommandLine
   bench::PrintFigure("memory_windows_allocations_mb" + suffix, kinds.windowsAllocations);
   bench::PrintFigure("memory_wine_heap_mb" + suffix, kinds.wineHeap);
   bench::PrintFigure("memory_other_mb" + suffix, kinds.other);
+  return kinds;
 }
 
 TEST_F(ProcessBenchmark, PrivateMemoryAgainstTheSameLibraries) {
@@ -259,15 +284,22 @@ TEST_F(ProcessBenchmark, PrivateMemoryAgainstTheSameLibraries) {
   std::fclose(out);
   std::unique_ptr<ChildProcess> reference =
       StartReference("libraries \"" + list + "\"", "bench reference libraries", folder.Path());
-  ASSERT_NE(reference, nullptr);  // it made its window after loading the libraries
+  ASSERT_NE(reference, nullptr);  // titled once its icon and threads are made
   const EndOnExit endReference{*reference};
   std::printf("[ BENCHMARK ] the monitor has %zu libraries loaded\n", libraries.size());
   const bench::CommandLineParts monitorLine = {folder.File("monitor.exe")};
   const bench::CommandLineParts referenceLine = {"bench_reference.exe", "libraries"};
   PrintRatio("memory_private_mb", "private resident memory", bench::ResidentPrivateMb(monitorLine),
              bench::ResidentPrivateMb(referenceLine), "MB");
-  PrintMemoryKinds("monitor", monitor.Id(), monitorLine);
-  PrintMemoryKinds("reference", reference->Id(), referenceLine);
+  const bench::MemoryKinds monitorKinds = PrintMemoryKinds("monitor", monitor.Id(), monitorLine);
+  const bench::MemoryKinds referenceKinds =
+      PrintMemoryKinds("reference", reference->Id(), referenceLine);
+  // Under Wine a thread's stack is resident whether used or not unless the
+  // program resets it, as the monitor does; on Windows the unused pages are
+  // never committed. Without the stacks the figure holds for both.
+  PrintRatio("memory_private_without_stacks_mb", "private resident memory without thread stacks",
+             monitorKinds.Total() - monitorKinds.threadStacks,
+             referenceKinds.Total() - referenceKinds.threadStacks, "MB");
   PrintCommitted("monitor", monitor.Id());
   PrintCommitted("reference", reference->Id());
   EndReference(*reference, "bench reference libraries");

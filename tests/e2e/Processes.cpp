@@ -123,6 +123,19 @@ HWND FindWindowOfProcess(const char* title, DWORD processId) {
   return search.found;
 }
 
+int RunningMonitors() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  int count = 0;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (lstrcmpiA(entry.szExeFile, "monitor.exe") == 0) ++count;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
 int EndProcessesInFolder(const std::string& folder, DWORD boundMs) {
   std::vector<HANDLE> processes = OpenProcessesInFolder(folder);
   // A program that is still starting has no window yet: ask again until all

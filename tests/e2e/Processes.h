@@ -34,6 +34,9 @@ class ChildProcess {
 // given process, or null.
 HWND FindWindowOfProcess(const char* title, DWORD processId);
 
+// How many processes of the prefix run a program named monitor.exe.
+int RunningMonitors();
+
 // Asks every process whose program lies in the folder to end (WM_CLOSE to
 // its top-level windows), then terminates those still running after the
 // bound. Returns how many had to be terminated.

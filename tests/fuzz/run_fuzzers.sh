@@ -28,7 +28,8 @@
 # tests/fuzz/corpus/<target>/ (tests/fuzz/minimize_corpus.sh remakes it from
 # what the runs found), and runs the inputs in tests/fuzz/regressions/<target>/.
 #
-# Environment: CXX (default clang++), FUZZ_BUILD_JOBS (default: the cores),
+# Environment: CXX (default clang++), CMAKE_CXX_COMPILER_LAUNCHER (e.g. ccache,
+# put before each compile as in the CMake builds), FUZZ_BUILD_JOBS (default: the cores),
 # ASAN_OPTIONS (added after the quarantine size set below, so it may change
 # it).
 set -euo pipefail
@@ -112,17 +113,18 @@ seed_flags="-std=c++17 -O1 -g -I$repo"
 {
   echo "# Written by tests/fuzz/run_fuzzers.sh; remade on every run."
   echo "cxx = $cxx"
+  echo "launcher = ${CMAKE_CXX_COMPILER_LAUNCHER:-}"
   echo "flags = $flags"
   echo "uncovered_flags = $uncovered_flags"
   echo "seed_flags = $seed_flags"
   cat <<'NINJA'
 rule compile
-  command = $cxx $flags -MMD -MF $out.d -c $in -o $out
+  command = $launcher $cxx $flags -MMD -MF $out.d -c $in -o $out
   depfile = $out.d
   deps = gcc
   description = compile $in
 rule compile_uncovered
-  command = $cxx $uncovered_flags -MMD -MF $out.d -c $in -o $out
+  command = $launcher $cxx $uncovered_flags -MMD -MF $out.d -c $in -o $out
   depfile = $out.d
   deps = gcc
   description = compile $in

@@ -173,3 +173,30 @@ TEST_F(ComboDispatchTest, ButtonSixteenIsTheLastRecord) {
 }
 
 }  // namespace
+
+// A crash: what the button holds comes up once, and nothing of any
+// combination is sent after it, neither the repeat nor a new press.
+TEST_F(ComboDispatchTest, ReleasingForACrashReleasesTheHeldCombinationAndStopsEveryOther) {
+  SetCombination(2, 0x0606);  // Ctrl+Shift+C on button 3
+  SetCombination(3, 0x0004);  // A on button 4
+  Event(3);
+  Hold(1050);
+  const std::size_t sent = sink_.Lines().size();
+  functions_.ReleaseHeldCombination();
+  functions_.ReleaseHeldCombination();
+  Hold(500);
+  Event(3 | kRelease);
+  Event(4);
+  const Lines lines = sink_.Lines();
+  EXPECT_EQ(Lines(lines.begin() + static_cast<std::ptrdiff_t>(sent), lines.end()),
+            (Lines{"key 43 2E 2", "wait 1", "key 10 2A 2", "wait 1", "key 11 1D 2"}));
+}
+
+TEST_F(ComboDispatchTest, ReleasingForACrashSendsNothingWhenNoCombinationIsHeld) {
+  SetCombination(2, 0x0406);
+  Event(3);
+  Event(3 | kRelease);
+  const std::size_t sent = sink_.Lines().size();
+  functions_.ReleaseHeldCombination();
+  EXPECT_EQ(sink_.Lines().size(), sent);
+}

@@ -264,7 +264,7 @@ TEST_F(MacroPressWhilePlayingTest, ReleaseAndStopReleasesEverythingHeldAtOnceAnd
   struct Case {
     const char* name;
     std::vector<MacroAction> actions;
-    std::uint64_t releaseAtMs;  // in the first wait that reaches this time
+    std::uint64_t releaseAtMs;  // at the end of the first wait that reaches this time
     Lines expected;
   };
   const Case cases[] = {
@@ -276,13 +276,13 @@ TEST_F(MacroPressWhilePlayingTest, ReleaseAndStopReleasesEverythingHeldAtOnceAnd
         {kC, kPress, 10}},
        100,
        {"@0 resolution raise", "@0 key 41 1E 0", "@10 key 42 30 0", "@20 key 42 30 2",
-        "@30 mouse 2 0", "@2028 mouse 4 0", "@2028 key 41 1E 2",
+        "@30 mouse 2 0", "@2030 mouse 4 0", "@2030 key 41 1E 2",
         "@2030 trace g_iCurAction= 4,start=0,end=5\n", "@2030 resolution restore"}},
       {"in the typematic repeat",
        {{kA, kPress, 600}, {kC, kPress, 10}},
        510,
        {"@0 resolution raise", "@0 key 41 1E 0", "@500 key 41 1E 2", "@500 key 41 1E 0",
-        "@531 key 41 1E 2", "@533 trace g_iCurAction= 1,start=0,end=2\n",
+        "@533 key 41 1E 2", "@533 trace g_iCurAction= 1,start=0,end=2\n",
         "@533 resolution restore"}},
   };
   for (const Case& c : cases) {

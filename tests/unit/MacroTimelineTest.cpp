@@ -3,6 +3,7 @@
 // whatever the input calls and sleeps cost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,59 +31,88 @@ void Spend(plat::RecordingInputSink& sink, std::uint32_t us) {
 struct WaitStep {
   std::uint32_t spentUs;  // before the wait, by the input calls
   std::uint32_t ms;
-  std::vector<std::uint32_t> sleeps;
+  std::vector<std::uint32_t> fineWaitsUs;
   std::uint64_t endUs;
 };
 
 struct TimelineCase {
   const char* name;
+  std::int32_t fineWaitErrorUs;  // how much later than asked each fine wait ends
   std::vector<WaitStep> steps;
 };
 
+std::vector<std::uint32_t> FineWaits(const plat::RecordingInputSink& sink, std::size_t from) {
+  std::vector<std::uint32_t> waits;
+  const std::vector<SinkCall> calls = sink.Calls();
+  for (std::size_t i = from; i < calls.size(); ++i) {
+    EXPECT_NE(calls[i].kind, SinkCall::Kind::Wait) << "a whole-ms sleep in the timeline";
+    if (calls[i].kind == SinkCall::Kind::WaitMicroseconds) waits.push_back(calls[i].us);
+  }
+  return waits;
+}
+
 class MacroTimelineTest : public ::testing::TestWithParam<TimelineCase> {};
 
-// The sleeps leave at least 1.5 ms; yields of 100 us do the rest.
-TEST_P(MacroTimelineTest, SleepsWhileMoreThanOneAndAHalfMsRemainThenYieldsToTheDeadline) {
+// One fine wait for the whole remaining time; what is left under 100 us, or
+// what an early wait left, is yielded in steps of 100 us.
+TEST_P(MacroTimelineTest, WaitsFinelyForWhatRemainsAndYieldsOnlyTheLastMicroseconds) {
   plat::RecordingInputSink sink;
+  sink.SetFineWaitError(GetParam().fineWaitErrorUs);
   MacroTimeline timeline(sink);
-  std::vector<std::uint32_t> sleeps;
-  sink.SetWaitHook([&](std::uint32_t ms, std::uint64_t) { sleeps.push_back(ms); });
   timeline.Start();
   for (const WaitStep& step : GetParam().steps) {
-    sleeps.clear();
     Spend(sink, step.spentUs);
+    const std::size_t before = sink.Calls().size();
     timeline.WaitFor(step.ms);
-    EXPECT_EQ(sleeps, step.sleeps) << step.ms;
+    EXPECT_EQ(FineWaits(sink, before), step.fineWaitsUs) << step.ms;
     EXPECT_EQ(sink.NowMicroseconds(), step.endUs) << step.ms;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Waits, MacroTimelineTest,
-    ::testing::Values(
-        TimelineCase{"TenMs", {{0, 10, {8, 1}, 10000}}},
-        TimelineCase{"OneMsOnlyYields", {{0, 1, {}, 1000}, {0, 1, {}, 2000}}},
-        TimelineCase{"TwoMsSleepsOnce", {{0, 2, {1}, 2000}}},
-        // The second deadline is 20 ms from the start, not 10 ms after the calls.
-        TimelineCase{"CallsAreNotAddedToTheNextWait",
-                     {{0, 10, {8, 1}, 10000}, {3000, 10, {5, 1}, 20000}}},
-        // An overdue deadline does not wait; the next one is kept.
-        TimelineCase{"LateCallsAreMadeUpAfterwards", {{4000, 1, {}, 4000}, {0, 10, {5, 1}, 11000}}},
-        // Up to 5 ms of lateness is made up by the wait after it,
-        TimelineCase{"FiveMsLateIsMadeUp", {{5000, 10, {3, 1}, 10000}}},
-        // beyond that it is a stall: the deadline moves to the
-        // late action, and the wait after it is a whole one.
-        TimelineCase{"SixMsLateIsAStall", {{6000, 10, {8, 1}, 16000}}},
-        TimelineCase{
-            "AStallIsNotMadeUp",
-            {{0, 10, {8, 1}, 10000}, {500000, 10, {8, 1}, 520000}, {0, 10, {8, 1}, 530000}}}),
+    ::testing::Values(TimelineCase{"TenMs", 0, {{0, 10, {10000}, 10000}}},
+                      TimelineCase{"OneMs", 0, {{0, 1, {1000}, 1000}, {0, 1, {1000}, 2000}}},
+                      // The second deadline is 20 ms from the start, not 10 ms after the calls.
+                      TimelineCase{"CallsAreNotAddedToTheNextWait",
+                                   0,
+                                   {{0, 10, {10000}, 10000}, {3000, 10, {7000}, 20000}}},
+                      // What is left under 100 us is yielded: one step of 100 us.
+                      TimelineCase{"ShortRemainderIsYielded", 0, {{4950, 5, {}, 5050}}},
+                      // An overdue deadline does not wait; the next one is kept.
+                      TimelineCase{"LateCallsAreMadeUpAfterwards",
+                                   0,
+                                   {{4000, 1, {}, 4000}, {0, 10, {7000}, 11000}}},
+                      // Up to 5 ms of lateness is made up by the wait after it,
+                      TimelineCase{"FiveMsLateIsMadeUp", 0, {{5000, 10, {5000}, 10000}}},
+                      // beyond that it is a stall: the deadline moves to the
+                      // late action, and the wait after it is a whole one.
+                      TimelineCase{"SixMsLateIsAStall", 0, {{6000, 10, {10000}, 16000}}},
+                      TimelineCase{"AStallIsNotMadeUp",
+                                   0,
+                                   {{0, 10, {10000}, 10000},
+                                    {500000, 10, {10000}, 520000},
+                                    {0, 10, {10000}, 530000}}},
+                      // Waits that end 40 us early: yielded to the deadline, never before it.
+                      TimelineCase{"EarlyWaitsAreYieldedToTheDeadline",
+                                   -40,
+                                   {{0, 10, {10000}, 10060}, {0, 10, {9940}, 20060}}},
+                      // A late wait makes its action late, not the next one.
+                      TimelineCase{"LateWaitsDoNotPushTheTimeline",
+                                   300,
+                                   {{0, 10, {10000}, 10300}, {0, 10, {9700}, 20300}}}),
     [](const ::testing::TestParamInfo<TimelineCase>& info) { return info.param.name; });
 
 struct CostCase {
   const char* name;
   std::uint32_t inputEventUs;
-  std::uint32_t oversleepUs;
+  std::int32_t fineWaitErrorUs;  // negative: the waits end early
   std::uint32_t yieldUs;
+
+  // How late an action may come: within one yield, or as late as the waits.
+  std::uint64_t LatenessBoundUs() const {
+    return yieldUs + static_cast<std::uint64_t>(std::max(0, fineWaitErrorUs));
+  }
 };
 
 struct MacroShape {
@@ -110,7 +140,8 @@ MacroSlots PressAndReleaseSlots(const MacroShape& shape) {
 void StartOffTheGrid(plat::RecordingInputSink& sink, const CostCase& costs) {
   sink.SetDurations(0, 0, 37);
   sink.YieldTimeSlice();
-  sink.SetDurations(costs.inputEventUs, costs.oversleepUs, costs.yieldUs);
+  sink.SetDurations(costs.inputEventUs, 0, costs.yieldUs);
+  sink.SetFineWaitError(costs.fineWaitErrorUs);
 }
 
 std::uint64_t TimeOf(const std::vector<SinkCall>& calls, SinkCall::Kind kind) {
@@ -123,8 +154,8 @@ std::uint64_t TimeOf(const std::vector<SinkCall>& calls, SinkCall::Kind kind) {
 
 class MacroOnItsTimelineTest : public ::testing::TestWithParam<CostCase> {};
 
-// Exactly at the deadline when nothing costs time, and otherwise within one
-// yield after it: never before.
+// Exactly at the deadline when nothing costs time, otherwise within one
+// yield after it or as late as the waits end: never before.
 TEST_P(MacroOnItsTimelineTest, EachActionComesAtTheSumOfTheDelaysBeforeIt) {
   const CostCase& costs = GetParam();
   for (const MacroShape& shape : kShapes) {
@@ -141,8 +172,9 @@ TEST_P(MacroOnItsTimelineTest, EachActionComesAtTheSumOfTheDelaysBeforeIt) {
     for (const SinkCall& call : calls) {
       if (call.kind != SinkCall::Kind::Key) continue;
       EXPECT_GE(call.atUs, deadline) << shape.name << ", action " << played;
-      EXPECT_LT(call.atUs - deadline, costs.yieldUs) << shape.name << ", action " << played;
-      if (costs.inputEventUs == 0 && costs.oversleepUs == 0) {
+      EXPECT_LT(call.atUs - deadline, costs.LatenessBoundUs())
+          << shape.name << ", action " << played;
+      if (costs.inputEventUs == 0 && costs.fineWaitErrorUs == 0) {
         EXPECT_EQ(call.atUs, deadline) << shape.name << ", action " << played;
       }
       deadline += shape.delayMs * 1000u;
@@ -151,7 +183,7 @@ TEST_P(MacroOnItsTimelineTest, EachActionComesAtTheSumOfTheDelaysBeforeIt) {
     EXPECT_EQ(played, shape.actions * shape.passes) << shape.name;
     const std::uint64_t end = TimeOf(calls, SinkCall::Kind::Trace);
     EXPECT_GE(end, deadline) << shape.name;
-    EXPECT_LT(end - deadline, costs.yieldUs) << shape.name;
+    EXPECT_LT(end - deadline, costs.LatenessBoundUs()) << shape.name;
   }
 }
 
@@ -180,7 +212,7 @@ TEST_P(MacroOnItsTimelineTest, TypematicRepeatsComeAtTheirOwnTimes) {
   ASSERT_EQ(startsAt.size(), dueMs.size());
   for (std::size_t i = 0; i < dueMs.size(); ++i) {
     EXPECT_GE(startsAt[i], dueMs[i] * 1000) << i;
-    EXPECT_LT(startsAt[i] - dueMs[i] * 1000, costs.yieldUs) << i;
+    EXPECT_LT(startsAt[i] - dueMs[i] * 1000, costs.LatenessBoundUs()) << i;
   }
 }
 
@@ -192,10 +224,10 @@ TEST(MacroAfterAStall, TheActionsAfterAStallKeepTheirDelays) {
   bool stalled = false;
   sink.SetWaitHook([&](std::uint32_t, std::uint64_t now) {
     if (stalled) {
-      sink.SetDurations(0, 0, 100);
+      sink.SetFineWaitError(0);
     } else if (now >= 25) {
       stalled = true;
-      sink.SetDurations(0, 200000, 100);  // the next sleep oversleeps by 200 ms
+      sink.SetFineWaitError(200000);  // the next wait oversleeps by 200 ms
     }
   });
   MacroPlayer player(sink);
@@ -215,8 +247,9 @@ TEST(MacroAfterAStall, TheActionsAfterAStallKeepTheirDelays) {
 
 INSTANTIATE_TEST_SUITE_P(Costs, MacroOnItsTimelineTest,
                          ::testing::Values(CostCase{"NothingCostsTime", 0, 0, 100},
-                                           CostCase{"SlowCallsAndLateSleeps", 130, 450, 100},
-                                           CostCase{"FineYields", 260, 300, 7}),
+                                           CostCase{"SlowCallsAndEarlyWaits", 130, -60, 100},
+                                           CostCase{"SlowCallsAndLateWaits", 130, 450, 100},
+                                           CostCase{"FineYields", 260, -30, 7}),
                          [](const ::testing::TestParamInfo<CostCase>& info) {
                            return info.param.name;
                          });

@@ -24,7 +24,8 @@ inline std::string AtTime(std::uint64_t us) {
 inline std::vector<std::string> TimedLines(const plat::RecordingInputSink& sink) {
   std::vector<std::string> lines;
   for (const plat::SinkCall& call : sink.Calls()) {
-    if (call.kind != plat::SinkCall::Kind::Wait)
+    if (call.kind != plat::SinkCall::Kind::Wait &&
+        call.kind != plat::SinkCall::Kind::WaitMicroseconds)
       lines.push_back(AtTime(call.atUs) + call.ToString());
   }
   return lines;

@@ -82,8 +82,8 @@ TEST_F(SessionEndTest, EndingSessionReleasesHeldKeysClosesTheDriverAndRemovesThe
   EXPECT_EQ(Handle(msg::kEndSession, 1), 0);
   // Done before the handler returned: the held keys released, newest first.
   EXPECT_EQ(world.input.Lines(),
-            (std::vector<std::string>{"resolution raise", "key 41 1E 0", "wait 8", "wait 1",
-                                      "mouse 2 0", "wait 4998", "mouse 4 0", "key 41 1E 2"}));
+            (std::vector<std::string>{"resolution raise", "key 41 1E 0", "waitus 10000",
+                                      "mouse 2 0", "waitus 5000000", "mouse 4 0", "key 41 1E 2"}));
   ExpectSequence(Lines(),
                  {
                      "PostThread " + settingsThread + " 18 0 0",
@@ -128,7 +128,7 @@ TEST_F(SessionEndTest, ACancelledEndOfTheSessionChangesNothing) {
   world.log.Clear();
   EXPECT_EQ(Handle(msg::kEndSession, 0), 0);
   EXPECT_TRUE(Lines().empty());
-  EXPECT_EQ(world.input.Lines().back(), "wait 4998");
+  EXPECT_EQ(world.input.Lines().back(), "waitus 5000000");
   EXPECT_TRUE(world.shell.IconShown(Window().Handle(), 102));
 
   // The macro plays on, and the mouse is still served.
@@ -152,8 +152,8 @@ TEST_F(SessionEndTest, ClosingReleasesWhatAMacroHoldsAndDoesNotWaitOutItsWait) {
   app->ExitInstance();
 
   EXPECT_EQ(world.input.Lines(),
-            (std::vector<std::string>{"resolution raise", "key 41 1E 0", "wait 8", "wait 1",
-                                      "mouse 2 0", "wait 4998", "mouse 4 0", "key 41 1E 2"}));
+            (std::vector<std::string>{"resolution raise", "key 41 1E 0", "waitus 10000",
+                                      "mouse 2 0", "waitus 5000000", "mouse 4 0", "key 41 1E 2"}));
   const auto lines = Lines();
   const auto at = [&lines](const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) - lines.begin();

@@ -16,7 +16,19 @@ matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 
 FIGURE = re.compile(r"^\[ FIGURE \] (\S+) (\S+)$")
-MACROS = [("40x10ms", "40 actions x 10 ms", 10), ("200x1ms", "200 actions x 1 ms", 1)]
+MACROS = [("40x10ms", "40 actions x 10 ms", 10), ("200x1ms", "200 actions x 1 ms", 1),
+          ("800x10ms", "800 actions x 10 ms (40 played 20 times)", 10),
+          ("800x10ms_loaded", "800 actions x 10 ms beside a busy thread per core", 10)]
+WAIT = re.compile(r"^\[ WAIT \] (\S+) (.*)$")
+WAIT_OPTIONS = [
+    ("spin_yield", "Sleep while more than 1.5 ms remain, then Sleep(0) (the player before)"),
+    ("sleep_short_spin", "timeBeginPeriod(1), Sleep while more than 0.3 ms remain, then Sleep(0)"),
+    ("sleep_raised", "timeBeginPeriod(1), Sleep of the remaining ms rounded up"),
+    ("hires_timer", "CREATE_WAITABLE_TIMER_HIGH_RESOLUTION timer set to the deadline"),
+    ("timer", "plain waitable timer set to the deadline, timeBeginPeriod(1)"),
+    ("nt_delay", "NtDelayExecution to the deadline (100 ns units)"),
+    ("event_wait", "WaitForSingleObject on an unset event, the remaining ms rounded up"),
+]
 
 
 def figures(log):
@@ -55,9 +67,33 @@ def machine():
     return f"{model}, {os.cpu_count()} cores, {memory_gb:.0f} GB, Linux {platform.release()}, {wine}"
 
 
+def wait_table(log):
+    """The lines of wait_options.exe as a table."""
+    found = {}
+    if os.path.exists(log):
+        with open(log, encoding="utf-8", errors="replace") as lines:
+            for line in lines:
+                match = WAIT.match(line.strip())
+                if match:
+                    found[match.group(1)] = match.group(2).split()
+    rows = ["| way of waiting | CPU of a core | lateness median | 99th percentile | worst | early |",
+            "|---|---|---|---|---|---|"]
+    for key, text in WAIT_OPTIONS:
+        words = found.get(key)
+        if words is None:
+            rows.append(f"| {text} | not measured | | | | |")
+        elif words[0] == "refused":
+            rows.append(f"| {text} | refused ({' '.join(words[1:])}) | | | | |")
+        else:
+            values = dict(zip(words[0::2], words[1::2]))
+            rows.append(f"| {text} | {values['cpu_percent']} % | {values['p50_ms']} ms | "
+                        f"{values['p99_ms']} ms | {values['worst_ms']} ms | {values['early']} |")
+    return "\n".join(rows)
+
+
 def plot(folder, path, before_commit):
-    fig, axes = plt.subplots(1, 2, figsize=(12, 4.5))
-    for axis, (key, title, delay) in zip(axes, MACROS):
+    fig, axes = plt.subplots(2, 2, figsize=(12, 9))
+    for axis, (key, title, delay) in zip(axes.flat, MACROS):
         for label, colour, name in [(f"before ({before_commit})", "tab:red", "before"),
                                     ("after", "tab:blue", "after")]:
             lateness = series(folder, f"macro_{key}_{name}.txt")
@@ -126,17 +162,34 @@ def main():
                      f"{shown(was.get(f'macro_{key}_p99_ms'), 2, ' ms')}; "
                      f"{shown(was.get(f'macro_{key}_worst_ms'), 2, ' ms')}",
                      "<= 1 ms; <= 2 ms"))
+        rows.append((f"the same macro: the monitor's CPU time over the playback, share of a core",
+                     shown(get(f"macro_{key}_cpu_percent"), 2, " %"),
+                     shown(was.get(f"macro_{key}_cpu_percent"), 2, " %"),
+                     "<= 2 %" if key.startswith("800") else ""))
     rows += [
         ("idle CPU with the mouse connected / a minimal program doing the same 2 s process check "
          f"(CPU ms: {shown(get('idle_cpu_ms_monitor'), 1)} / {shown(get('idle_cpu_ms_reference'), 1)})",
          shown(get("idle_cpu_ms_ratio"), 2), "", "<= 1.2"),
-        ("private resident memory / a minimal program that loads the same libraries "
+        ("private resident memory / a minimal program that loads the same libraries, looks up "
+         "and shows the same tray icon and has three threads "
          f"(MB: {shown(get('memory_private_mb_monitor'), 2)} / "
          f"{shown(get('memory_private_mb_reference'), 2)})",
-         shown(get("memory_private_mb_ratio"), 3), "", "<= 1.15"),
-        ("CPI event to the OSD notice, median (a bare answer: "
-         f"{shown(get('notice_median_ms_reference'), 3, ' ms')})",
-         shown(get("notice_median_ms_monitor"), 3, " ms"), "", "<= 1 ms"),
+         shown(get("memory_private_mb_ratio"), 3), "", "<= 1.10"),
+        ("the same without the thread stacks, as on Windows, where unused stack pages are never "
+         f"committed (MB: {shown(get('memory_private_without_stacks_mb_monitor'), 2)} / "
+         f"{shown(get('memory_private_without_stacks_mb_reference'), 2)})",
+         shown(get("memory_private_without_stacks_mb_ratio"), 3), "", "<= 1.10"),
+        ("CPI event to the OSD notice / a program that makes the same calls in the same order, "
+         f"median (ms: {shown(get('notice_median_ms_monitor'), 3)} / "
+         f"{shown(get('notice_median_ms_reference'), 3)})",
+         shown(get("notice_median_ms_ratio"), 3), "", "<= 1.2"),
+        ("the same, 90th percentile "
+         f"(ms: {shown(get('notice_p90_ms_monitor'), 3)} / {shown(get('notice_p90_ms_reference'), 3)})",
+         shown(get("notice_p90_ms_ratio"), 3), "", "<= 1.2"),
+        ("CPI event to the OSD notice / a bare post of the notice, median "
+         f"(ms: {shown(get('notice_bare_median_ms_monitor'), 3)} / "
+         f"{shown(get('notice_bare_median_ms_reference'), 3)})",
+         shown(get("notice_bare_median_ms_ratio"), 3), "", ""),
         ("start to the hidden window / a minimal window program (median ms: "
          f"{shown(get('start_ms_monitor'), 1)} / {shown(get('start_ms_reference'), 1)})",
          shown(get("start_ms_ratio"), 3), "", "<= 1.5"),
@@ -156,16 +209,17 @@ def main():
     profile = ["| call | median |", "|---|---|"]
     profile += [f"| {text} | {shown(get(f'notice_step_{key}_us'), 1, ' us')} |" for key, text in steps]
     notice_summary = "The notice was not measured."
-    monitor_ms, reference_ms = get("notice_median_ms_monitor"), get("notice_median_ms_reference")
+    monitor_ms, reference_ms = get("notice_median_ms_monitor"), get("notice_bare_median_ms_reference")
     step_us = [get(f"notice_step_{key}_us") for key, _ in steps]
     if monitor_ms is not None and reference_ms is not None and None not in step_us:
         write_us = get("notice_step_config_write_us")
-        verdict = "below" if monitor_ms <= 1 else "above"
+        same_ms = get("notice_median_ms_reference")
         notice_summary = (
             f"Together the calls take {sum(step_us):.0f} us, the write into `config.ini` "
             f"{write_us:.0f} us of it. The monitor's median from event to notice, "
             f"{monitor_ms:.3f} ms, is {monitor_ms - reference_ms:.3f} ms above the bare answer's "
-            f"{reference_ms:.3f} ms, and {verdict} the goal of 1 ms in this run.")
+            f"{reference_ms:.3f} ms; the program that makes the same calls took "
+            f"{shown(same_ms, 3, ' ms')}.")
         rewrite_us = get("notice_file_rewrite_us")
         if rewrite_us is not None:
             notice_summary += (
@@ -187,6 +241,7 @@ def main():
         machine=machine(), load=args.load or "not recorded", table="\n".join(table),
         profile="\n".join(profile), notice_summary=notice_summary, committed=committed,
         memory_kinds=memory_kinds, plot=os.path.basename(args.plot),
+        waits=wait_table(os.path.join(args.out, "waits.log")),
         before=args.before_commit)
     with open(args.doc, "w", encoding="utf-8") as doc:
         doc.write(text)

@@ -3,7 +3,7 @@
 
 REQUIRED_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev g++-mingw-w64-i686-posix
   wine wine32:i386 xvfb xauth clang libclang-rt-dev python3 python3-matplotlib libcli11-dev
-  nlohmann-json3-dev nsis)
+  nlohmann-json3-dev nsis ccache)
 
 # Installs whatever of REQUIRED_PACKAGES is missing (as root, without
 # questions); does nothing when all are there.
@@ -27,6 +27,17 @@ install_missing_packages() {
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Compiles through ccache from here on: a build folder configured after this
+# (a fresh clone's included) takes from the cache what an earlier build
+# compiled the same way, and fills it on a new machine. The cache is
+# ccache's own (~/.cache/ccache, or CCACHE_DIR). The sloppiness lets it take
+# files compiled with a precompiled header (the unit tests).
+use_compiler_cache() {
+  command -v ccache >/dev/null 2>&1 || return 0
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 }
 
 # Starts Xvfb on a free display and exports DISPLAY; XVFB_PID is its process.
@@ -71,6 +82,11 @@ start_wine() {
   # A fresh prefix does not know .exe files as programs, so the shell would
   # give every program the generic document icon (the tray icon included).
   wine reg add 'HKCR\.exe' /ve /d exefile /f >/dev/null 2>&1 || true
+  # A process that no filter handles would be held suspended by the
+  # debugger's crash dialog; without the dialog it ends, and a monitor whose
+  # crash response fails fails the tests instead of hanging them.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    >/dev/null 2>&1 || true
 }
 
 # Ends every process of the prefix.

@@ -1,5 +1,6 @@
 #include "VirtualMouse.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -70,6 +71,27 @@ int Close(bool& isOpen, const char* name) {
   return 1;
 }
 
+// An access violation, as a fault in the library's code would raise (a
+// plain null write would be turned into a trap by the compiler).
+void Fault() {
+  volatile std::uintptr_t address = 8;
+  *reinterpret_cast<volatile int*>(address) = 0;
+}
+
+// Replaces the monitor window's procedure with one that faults on the next
+// message: library code failing on the monitor's window thread.
+LRESULT CALLBACK FaultingWindowProc(HWND, UINT, WPARAM, LPARAM) {
+  Fault();
+  return 0;
+}
+
+void FaultOnWindowThread() {
+  if (g_state.window == nullptr) return;
+  g_log.Write("Crash window");
+  SetWindowLongPtrA(g_state.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FaultingWindowProc));
+  PostMessageA(g_state.window, WM_NULL, 0, 0);
+}
+
 // A slow or hung write waits outside the lock, so that the controller can
 // still unplug the mouse or clear the mode, and the monitor can close the
 // devices, while the write is under way (unless the hang holds the
@@ -93,6 +115,10 @@ void WaitOutFault(const char* name, const unsigned char* buffer, int length) {
 // it would take fails in the fail mode.
 int Write(const bool& isOpen, const char* name, const unsigned char* buffer, int length) {
   WaitOutFault(name, buffer, length);
+  if (g_faults.TakeCrash(WriteFaults::Mode::Crash)) {
+    g_log.Write(std::string("Crash ") + name);
+    Fault();
+  }
   Locked locked;
   const bool takeable = isOpen && g_state.present && buffer != nullptr && length > 0;
   const bool failed = takeable && g_faults.Current().mode == WriteFaults::Mode::Fail;
@@ -212,6 +238,10 @@ void HandleCommand(const std::string& command) {
     const unsigned eventClass = std::strtoul(classText.c_str(), nullptr, 0) & 0xFFFF;
     const unsigned argument = std::strtoul(argumentText.c_str(), nullptr, 0) & 0xFFFF;
     g_log.Write("Inject event " + Hex(eventClass, 4) + " " + Hex(argument, 4));
+    if (g_faults.TakeCrash(WriteFaults::Mode::CrashEvent)) {
+      g_log.Write("Crash event");
+      Fault();
+    }
     PostToMonitor(g_state.eventMessage, eventClass, argument);
   } else if (verb == "arrive") {
     g_state.present = true;
@@ -226,6 +256,7 @@ void HandleCommand(const std::string& command) {
     std::getline(words, mode);
     if (g_faults.Set(mode)) {
       g_log.Write("Inject fault " + WriteFaults::Describe(g_faults.Current()));
+      if (g_faults.TakeCrash(WriteFaults::Mode::CrashWindow)) FaultOnWindowThread();
     } else {
       g_log.Write("Inject unknown " + command);
     }

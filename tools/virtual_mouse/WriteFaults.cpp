@@ -33,6 +33,12 @@ bool Parse(const std::string& command, WriteFaults::Setting& setting) {
     setting = {WriteFaults::Mode::Fail, 0};
   } else if (name == "hang") {
     setting = {WriteFaults::Mode::Hang, 0};
+  } else if (name == "crash") {
+    setting = {WriteFaults::Mode::Crash, 0};
+  } else if (name == "crash-event") {
+    setting = {WriteFaults::Mode::CrashEvent, 0};
+  } else if (name == "crash-window") {
+    setting = {WriteFaults::Mode::CrashWindow, 0};
   } else {
     return false;
   }
@@ -73,6 +79,14 @@ WriteFaults::Setting WriteFaults::Current() {
   return setting;
 }
 
+bool WriteFaults::TakeCrash(Mode mode) {
+  EnterCriticalSection(&lock_);
+  const bool taken = setting_.mode == mode;
+  if (taken) setting_ = Setting{};
+  LeaveCriticalSection(&lock_);
+  return taken;
+}
+
 void WriteFaults::WaitUntilReleased() {
   // A monitor that gives up on its hung worker thread may free the library;
   // pinned, the code stays for the waiting thread until the process ends.
@@ -92,6 +106,12 @@ std::string WriteFaults::Describe(const Setting& setting) {
       return "hang";
     case Mode::HangLocked:
       return "hang locked";
+    case Mode::Crash:
+      return "crash";
+    case Mode::CrashEvent:
+      return "crash-event";
+    case Mode::CrashWindow:
+      return "crash-window";
     case Mode::None:
       break;
   }

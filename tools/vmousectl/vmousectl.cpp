@@ -8,6 +8,12 @@
 //   vmousectl fault hang         every write waits until the mode changes
 //   vmousectl fault hang locked  the same, holding the library's lock: every
 //                                open and close waits for the write as well
+//   vmousectl fault crash        the next write faults inside the call
+//                                (SettingsThread)
+//   vmousectl fault crash-event  the next event faults on the library's own
+//                                thread (the one that reads these commands)
+//   vmousectl fault crash-window the library faults on the monitor's window
+//                                thread at once
 //   vmousectl fault none         writes behave again
 // Exit code 0 when the command was delivered, 2 when no monitor has the
 // virtual mouse open in this folder, 1 for a wrong command line.
@@ -23,7 +29,8 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: vmousectl event <class> <argument> | arrive | remove |\n"
-                 "                 fault none|fail|delay <ms>|hang|hang locked\n");
+                 "                 fault none|fail|delay <ms>|hang|hang locked|crash|\n"
+                 "                       crash-event|crash-window\n");
     return 1;
   }
   std::string command = argv[1];
