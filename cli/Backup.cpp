@@ -12,7 +12,7 @@
 #include "cli/ProfileLoad.h"
 #include "cli/Sha256.h"
 #include "platform/DurableFiles.h"
-#include "platform/portable/IniDocument.h"
+#include "inifiles/IniDocument.h"
 
 #ifndef QMXPROFILE_VERSION
 #define QMXPROFILE_VERSION "unknown"

@@ -1,5 +1,6 @@
 // Names of the codes a macro action or a key combination carries: usages of
-// the USB HID Keyboard/Keypad page, and the mouse-button codes 240 to 244.
+// the USB HID Keyboard/Keypad page, and the mouse-button codes 240 to 244,
+// as the key-code table (input/KeyCodeTable.h) names them.
 #pragma once
 
 #include <cstdint>

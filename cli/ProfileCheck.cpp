@@ -6,10 +6,10 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/portable/PortableProfileFiles.h"
+#include "inifiles/PortableProfileFiles.h"
 #include "profiles/IniNames.h"
 #include "profiles/ProfileKeys.h"
-#include "profiles/StructEncoding.h"
+#include "inifiles/StructEncoding.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "profiles/IniNames.h"
 #include "profiles/ProfileKeys.h"
-#include "profiles/StructEncoding.h"
+#include "inifiles/StructEncoding.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/portable/PortableProfileFiles.h"
+#include "inifiles/PortableProfileFiles.h"
 #include "profiles/IniFile.h"
 #include "profiles/IniNames.h"
 #include "profiles/ProfileStore.h"

@@ -1,5 +1,5 @@
 # Native build: the portable backend, the unit tests and the fuzz targets.
-monitor_library(platform_portable platform/portable platform_core profiles)
+monitor_library(platform_portable platform/portable platform_core inifiles)
 
 enable_testing()
 find_package(GTest REQUIRED)

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::uint32_t kKeyEventKeyUp = 0x0002;
-
 constexpr std::uint32_t kFirstRepeatMs = 1000;
 constexpr std::uint32_t kRepeatMs = 100;
 constexpr std::uint32_t kModifierGapMs = 1;

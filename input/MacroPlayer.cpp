@@ -10,8 +10,6 @@ namespace {
 
 constexpr std::uint8_t kPress = 1;
 constexpr std::uint8_t kRelease = 2;
-constexpr std::uint32_t kKeyEventKeyUp = 0x0002;
-
 // Held longer than this, a key repeats the way a held keyboard key would.
 constexpr std::uint32_t kTypematicDelayMs = 500;
 constexpr std::uint32_t kTypematicRepeatMs = 33;

@@ -1,16 +1,13 @@
-// The customizer, the OSD program and the applets: started from the program
-// folder, found by title, told by posted messages and texts in config.ini.
-#include <cstdint>
+#include "shell/Companions.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "profiles/Config.h"
 #include "shell/Messages.h"
-#include "shell/MonitorWnd.h"
 
 namespace {
 
-constexpr int kShowNormal = 1;  // SW_SHOWNORMAL
 constexpr std::uint32_t kCopyDataSize = 151;
 
 constexpr const char* kCompanionTitles[] = {
@@ -21,93 +18,148 @@ constexpr const char* kCompanionTitles[] = {
     "Quillmarch Gaming Mouse OSD MSN",
 };
 
+plat::LParam ProfileNoticeArgument(std::int32_t index) {
+  return static_cast<plat::LParam>(
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(index) << 16));
+}
+
 }  // namespace
+
+Companions::Companions(plat::WindowSystem& windows, plat::Shell& shell, plat::ProfileFiles& ini,
+                       plat::Trace& trace, WorkingSet& working)
+    : windows_(windows), shell_(shell), ini_(ini), trace_(trace), working_(working) {}
+
+void Companions::SetFolder(const std::string& appFolder) {
+  appFolder_ = appFolder;
+  configPath_ = ConfigFilePath(appFolder);
+}
 
 // The folder already ends with a backslash, so the path holds a doubled one
 // before the file name, which the system accepts.
-std::string CMonitorWnd::CompanionPath(const char* relative) const {
-  return process_.AppFolder + "\\" + relative;
+std::string Companions::CompanionPath(const char* relative) const {
+  return appFolder_ + "\\" + relative;
 }
 
-CMonitorWnd::LResult CMonitorWnd::OnCustomizer(WParam, LParam) {
-  platform_.trace.Write("CMonitorWnd OnCustomizer\n");
+plat::WindowHandle Companions::FindCustomizer() {
+  return windows_.FindByTitle(names::kCustomizerTitle);
+}
+
+plat::WindowHandle Companions::FindOsd() { return windows_.FindByTitle(names::kOsdTitle); }
+
+void Companions::OpenCustomizer() {
+  trace_.Write("CMonitorWnd OnCustomizer\n");
   const plat::WindowHandle customizer = FindCustomizer();
   if (customizer != 0) {
-    platform_.trace.Write("CMonitorWnd OnCustomizer hWnd!=NULL\n");
-    if (platform_.windows.IsIconic(customizer)) {
-      platform_.windows.ShowWindow(customizer, kShowNormal);
-    }
-    platform_.windows.SetForeground(customizer);
-    platform_.windows.SetActive(customizer);
-    return 0;
+    trace_.Write("CMonitorWnd OnCustomizer hWnd!=NULL\n");
+    if (windows_.IsIconic(customizer)) windows_.ShowWindow(customizer, show::kShowNormal);
+    windows_.SetForeground(customizer);
+    windows_.SetActive(customizer);
+    return;
   }
-  platform_.trace.Write("CMonitorWnd OnCustomizer hWnd==NULL\n");
-  platform_.shell.Open(CompanionPath("Brellcast.exe").c_str());
-  return 0;
+  trace_.Write("CMonitorWnd OnCustomizer hWnd==NULL\n");
+  shell_.Open(CompanionPath("Brellcast.exe").c_str());
 }
 
-void CMonitorWnd::OnApplyAllSetting(int origin) {
+void Companions::StartPrograms() {
+  shell_.Open(CompanionPath("HalvarOSD.exe").c_str());
+  shell_.Open(CompanionPath("Applets\\Nimbrel.exe").c_str());
+  shell_.Open(CompanionPath("Applets\\Quorvane.EXE").c_str());
+}
+
+void Companions::CloseCustomizer() {
   const plat::WindowHandle customizer = FindCustomizer();
-  if (customizer != 0) {
-    platform_.windows.Post(customizer, msg::kApplyDone, 0, 0);
-  } else {
-    platform_.trace.Write("OnApplyAllSetting Don't find Pell Option Dialog\n");
-  }
-  platform_.trace.Write(origin == 0 ? "OnApplyAllSetting  Send Enable OK/Apply Button\n"
-                                    : "Thread Send Enable OK/Apply Button\n");
+  if (customizer != 0) windows_.Post(customizer, msg::kClose, 0, 0);
 }
 
-void CMonitorWnd::StartCompanions() {
-  platform_.shell.Open(CompanionPath("HalvarOSD.exe").c_str());
-  platform_.shell.Open(CompanionPath("Applets\\Nimbrel.exe").c_str());
-  platform_.shell.Open(CompanionPath("Applets\\Quorvane.EXE").c_str());
-}
-
-void CMonitorWnd::CloseCompanionWindows() {
+void Companions::CloseWindows() {
   for (const char* title : kCompanionTitles) {
-    const plat::WindowHandle window = platform_.windows.FindByTitle(title);
-    if (window != 0) platform_.windows.Post(window, msg::kClose, 0, 0);
+    const plat::WindowHandle window = windows_.FindByTitle(title);
+    if (window != 0) windows_.Post(window, msg::kClose, 0, 0);
   }
 }
 
-void CMonitorWnd::WriteCpiNotice() {
-  const ProfileRecord* profile = CurrentProfileRecord(*workingBlock_);
+void Companions::TellApplyDone(int origin) {
+  const plat::WindowHandle customizer = FindCustomizer();
+  if (customizer != 0) {
+    windows_.Post(customizer, msg::kApplyDone, 0, 0);
+  } else {
+    trace_.Write("OnApplyAllSetting Don't find Pell Option Dialog\n");
+  }
+  trace_.Write(origin == 0 ? "OnApplyAllSetting  Send Enable OK/Apply Button\n"
+                           : "Thread Send Enable OK/Apply Button\n");
+}
+
+void Companions::ShowProfileNotice() {
+  const WorkingSet::ProfileNotice notice = working_.ProfileNoticeState();
+  if (!notice.shown) return;
+  const plat::WindowHandle osd = FindOsd();
+  if (osd == 0) return;
+  windows_.Post(osd, msg::kOsdShow, msg::kOsdShowProfile, ProfileNoticeArgument(notice.current));
+}
+
+void Companions::TellProfileChanged(int index) {
+  const plat::WindowHandle customizer = FindCustomizer();
+  if (customizer != 0) windows_.Post(customizer, msg::kProfileChanged, 0, 0);
+  const plat::WindowHandle osd = FindOsd();
+  if (working_.Osd().ShowProfileOsd == 1 && osd != 0) {
+    windows_.Post(osd, msg::kOsdShow, msg::kOsdShowProfile, ProfileNoticeArgument(index));
+  }
+}
+
+void Companions::TellOsdSettingsChanged() {
+  const plat::WindowHandle osd = FindOsd();
+  if (osd == 0) return;
+  const OsdSettings& settings = working_.Osd();
+  const std::uint32_t value =
+      ((static_cast<std::uint32_t>(settings.OsdValueHigh) & 0xFFFFu) << 16) |
+      (static_cast<std::uint32_t>(settings.OsdValueLow) & 0xFFFFu);
+  windows_.Post(osd, msg::kOsdSettingsChanged, 0,
+                static_cast<plat::LParam>(static_cast<std::int32_t>(value)));
+}
+
+void Companions::TellMouseChange(DeviceAction change, std::uint32_t value, bool changed) {
+  const plat::WindowHandle customizer = FindCustomizer();
+  const plat::WindowHandle osd = FindOsd();
+  if (!changed) return;
+
+  const bool isSetting = change != DeviceAction::kButtonFunction;
+  if (isSetting) working_.WriteToSection();
+  char trace[64];
+  std::snprintf(trace, sizeof trace, "Show OSD %d\n", static_cast<int>(osd));
+  trace_.Write(trace);
+  const OsdSettings& settings = working_.Osd();
+  if (isSetting) {
+    if (customizer != 0) windows_.Post(customizer, msg::kMouseChanged, 0, 0);
+    if (change == DeviceAction::kSetCpi && settings.ShowCpiOsd == 1) {
+      WriteCpiNotice();
+      if (osd != 0) windows_.Post(osd, msg::kOsdShow, msg::kOsdShowMessage, 0);
+    }
+  }
+  if (!isSetting && settings.ShowMacroOsd == 1) {
+    const bool saved =
+        SaveMacroOsdInfo(ini_, configPath_, working_.Block(), static_cast<int>(value) - 1);
+    if (saved && osd != 0) windows_.Post(osd, msg::kOsdShow, msg::kOsdShowMacro, 0);
+  }
+}
+
+void Companions::WriteCpiNotice() {
+  const ProfileRecord* profile = working_.Current();
   if (profile == nullptr) return;
   const std::int32_t step = profile->CpiStep;
   if (step < 0 || step >= 8) return;  // no level to show
   const long long shown = static_cast<long long>(profile->CpiLevel_X[step]) * 90;
   char text[32];
   std::snprintf(text, sizeof text, "CPI: %lld", shown);
-  SaveOsdMessage(platform_.ini, configPath_, text);
+  SaveOsdMessage(ini_, configPath_, text);
 }
 
-void CMonitorWnd::ShowProfileNotice() {
-  std::int32_t current;
-  std::int32_t showProfileOsd;
-  {
-    std::lock_guard<std::mutex> lock(workingBlockMutex_);
-    current = workingBlock_->CurrentProfile;
-    showProfileOsd = osdSettings_.ShowProfileOsd;
-  }
-  if (showProfileOsd != 1) return;
-  const plat::WindowHandle osd = FindOsd();
-  if (osd == 0) return;
-  platform_.windows.Post(
-      osd, msg::kOsdShow, msg::kOsdShowProfile,
-      static_cast<LParam>(static_cast<std::int32_t>(static_cast<std::uint32_t>(current) << 16)));
-}
-
-CMonitorWnd::LResult CMonitorWnd::OnCopyData(WParam, LParam data) {
-  const auto* copy = reinterpret_cast<const plat::CopyDataView*>(data);
-  if (copy == nullptr || copy->cbData != kCopyDataSize || copy->lpData == nullptr) return 1;
+void Companions::ShowCopiedText(const plat::CopyDataView* copy, bool connected) {
+  if (copy == nullptr || copy->cbData != kCopyDataSize || copy->lpData == nullptr) return;
   char bytes[kCopyDataSize];
   std::memcpy(bytes, copy->lpData, kCopyDataSize);
   const char* text = bytes + 1;
   const std::size_t length = strnlen(text, kCopyDataSize - 1);
-  SaveOsdMessage(platform_.ini, configPath_, std::string(text, length));
+  SaveOsdMessage(ini_, configPath_, std::string(text, length));
   const plat::WindowHandle osd = FindOsd();
-  if (osd != 0 && process_.DeviceState == kDeviceConnected) {
-    platform_.windows.Post(osd, msg::kOsdShow, msg::kOsdShowMessage, 0);
-  }
-  return 1;
+  if (osd != 0 && connected) windows_.Post(osd, msg::kOsdShow, msg::kOsdShowMessage, 0);
 }

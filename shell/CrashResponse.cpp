@@ -4,11 +4,11 @@
 #include "shell/MonitorWnd.h"
 
 void CMonitorWnd::CrashReleaseHeldInput() {
-  macroPlayer_.ReleaseAndStop();
+  macros_->ReleaseHeldKeys();
   buttonFunctions_.ReleaseHeldCombination();
 }
 
 // The icon handle is left to the end of the process.
 void CMonitorWnd::CrashRemoveTrayIcon() {
-  if (trayIconShown_) DeleteTrayRecord();
+  if (tray_.Shown()) tray_.DeleteRecord();
 }

@@ -66,9 +66,15 @@ constexpr std::uintptr_t kGameCheck = 500;
 constexpr std::uint32_t kGameCheckMs = 2000;
 constexpr std::uintptr_t kFirstUpload = 502;
 constexpr std::uint32_t kFirstUploadMs = 200;
-constexpr std::uintptr_t kVolumeRepeat = 101;
-constexpr std::uintptr_t kComboRepeat = 102;
+// The repeat timers of the media keys (MediaControl::kVolumeTimer, 101) and
+// of key combinations (ButtonFunctions::kComboTimer, 102) are declared with
+// the functions that start them.
 }  // namespace timer
+
+// ShowWindow's command for a window brought back from the task bar.
+namespace show {
+constexpr int kShowNormal = 1;  // SW_SHOWNORMAL
+}  // namespace show
 
 namespace names {
 constexpr const char* kInstanceMutex = "Quillmarch_7214_Gaming_Mouse_Normal_Monitor";

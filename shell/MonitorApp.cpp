@@ -9,16 +9,14 @@ constexpr std::uint32_t kWsPopup = 0x80000000u;
 }
 
 CMonitorApp::CMonitorApp(plat::Platform& platform, int vendorId, int productId)
-    : platform_(platform) {
+    : platform_(platform), com_(platform.process) {
   process_.VendorId = vendorId;
   process_.ProductId = productId;
 }
 
-CMonitorApp::~CMonitorApp() {
-  // A worker thread given up at shutdown runs in the window object for as
-  // long as the process lives.
-  if (window_ != nullptr && !window_->WorkerThreadsEnded()) static_cast<void>(window_.release());
-}
+// A worker thread given up at shutdown holds the parts it uses, not the
+// window, which may go.
+CMonitorApp::~CMonitorApp() = default;
 
 bool CMonitorApp::InitInstance() {
   process_.OpenCustomizerAtStart = OpensCustomizerAtStart(platform_.process.CommandTail());
@@ -35,8 +33,7 @@ bool CMonitorApp::InitInstance() {
     return false;
   }
 
-  platform_.process.CoInitialize();
-  comInitialized_ = true;
+  com_.Enter();
 
   window_ = std::make_unique<CMonitorWnd>(platform_, process_);
   plat::WindowCreateParams params;
@@ -55,10 +52,7 @@ bool CMonitorApp::InitInstance() {
 }
 
 int CMonitorApp::ExitInstance() {
-  if (comInitialized_) {
-    platform_.process.CoUninitialize();
-    comInitialized_ = false;
-  }
+  com_.Reset();
   const bool workersEnded = window_ == nullptr || window_->WorkerThreadsEnded();
   if (workersEnded) window_.reset();
   if (instanceMutex_ != 0) {
@@ -68,8 +62,8 @@ int CMonitorApp::ExitInstance() {
   }
   mainWindow_ = nullptr;
   const int exitCode = plat::Application::ExitInstance();
-  // A worker that shutdown gave up on still runs in the window object and
-  // reads values that live on main's stack and in the backends' statics:
+  // A worker that shutdown gave up on still runs in its part and reads the
+  // backends, which live in statics:
   // the process ends here, with the orderly steps done and before any of
   // those is destroyed under the thread.
   if (!workersEnded) platform_.process.EndProcess(static_cast<unsigned>(exitCode));

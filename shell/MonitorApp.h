@@ -6,6 +6,7 @@
 #include "platform/Framework.h"
 #include "platform/Platform.h"
 #include "shell/MonitorProcess.h"
+#include "shell/OwnedHandles.h"
 
 class CMonitorWnd;
 
@@ -24,6 +25,6 @@ class CMonitorApp : public plat::Application {
   plat::Platform& platform_;
   MonitorProcess process_;
   plat::ObjectHandle instanceMutex_ = 0;
-  bool comInitialized_ = false;
+  ComApartment com_;
   std::unique_ptr<CMonitorWnd> window_;
 };

@@ -1,7 +1,5 @@
 #include "shell/MonitorWnd.h"
 
-#include "pointer/PointerSettings.h"
-#include "profiles/ProfileStore.h"
 #include "shell/AppFolder.h"
 #include "shell/Messages.h"
 
@@ -32,18 +30,20 @@ const plat::MessageMapEntry<CMonitorWnd> CMonitorWnd::kMessageMap[16] = {
 CMonitorWnd::CMonitorWnd(plat::Platform& platform, MonitorProcess& process)
     : platform_(platform),
       process_(process),
-      workingBlock_(std::make_unique<ProfileData>()),
-      sharedBlock_(platform.sync),
-      mouseSettingsKey_(platform.registry),
-      settingsSnapshot_(std::make_unique<ProfileData>()),
-      uploader_(driver_, platform.clock, process.UploadStopRequested),
-      macroPlayer_(platform.input),
-      buttonFunctions_(platform.input, macroPlayer_, *this) {}
+      working_(std::make_shared<WorkingSet>(platform.sync, platform.ini, platform.registry,
+                                            platform.pointer)),
+      companions_(std::make_shared<Companions>(platform.windows, platform.shell, platform.ini,
+                                               platform.trace, *working_)),
+      uploads_(std::make_shared<UploadWorker>(platform.threads, platform.clock, platform.libraries,
+                                              working_, companions_)),
+      macros_(std::make_shared<MacroWorker>(platform.threads, platform.input)),
+      games_(platform.windows, platform.processes),
+      tray_(platform.shell, platform.windows, platform.libraries, platform.process, platform.clock),
+      buttonFunctions_(platform.input, macros_->Player(), *this),
+      com_(platform.process),
+      texts_(platform.libraries) {}
 
-CMonitorWnd::~CMonitorWnd() {
-  platform_.crash.SetResponder(nullptr);
-  mouseSettingsKey_.Close();
-}
+CMonitorWnd::~CMonitorWnd() { platform_.crash.SetResponder(nullptr); }
 
 CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
   if (Default(msg::kCreate, wParam, lParam) == -1) return -1;
@@ -52,8 +52,7 @@ CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
   media_.emplace(platform_.input, platform_.windowAccess, platform_.registry,
                  static_cast<TimerControl&>(*this), Handle());
 
-  platform_.process.CoInitialize();
-  comInitialized_ = true;
+  com_.Enter();
   platform_.process.InitCommonControls();
 
   char modulePath[260] = {};
@@ -61,43 +60,34 @@ CMonitorWnd::LResult CMonitorWnd::OnCreate(WParam wParam, LParam lParam) {
   process_.AppFolder =
       length == 0 ? std::string() : AppFolderFromModulePath(std::string(modulePath, length));
 
-  process_.LanguageLibrary = platform_.libraries.Load((process_.AppFolder + "lan.dll").c_str());
-  configPath_ = ConfigFilePath(process_.AppFolder);
-  mouseSettingsKey_.Open(kMouseSettingsPath, kKeyAllAccess);
-  driver_.Load(platform_.libraries, process_.AppFolder);
+  texts_.Load((process_.AppFolder + "lan.dll").c_str());
+  tray_.Attach(Handle(), texts_.Get());
+  companions_->SetFolder(process_.AppFolder);
+  working_->OpenMouseSettingsKey();
+  uploads_->LoadDriver(process_.AppFolder);
 
-  ResetProfileData(*workingBlock_);
-  LoadProfiles(*workingBlock_, platform_.ini, process_.AppFolder, [this](ProfileRecord& current) {
-    ReadPointerSettings(current, platform_.registry);
-  });
-  LoadOsdSettings(platform_.ini, process_.AppFolder, osdSettings_);
+  working_->Load(process_.AppFolder);
+  if (!working_->OpenSection()) return -1;
 
-  bool lockExisted = false;
-  sharedBlockLock_ = platform_.sync.CreateNamedMutex(names::kSharedMutex, lockExisted);
-  if (lockExisted) return -1;
-  sharedBlock_.SetLock(sharedBlockLock_);
-  if (sharedBlock_.CreateSharedBlock()) sharedBlock_.WriteSharedBlock(*workingBlock_);
-
-  process_.MacroThread = platform_.threads.Start(&MacroThreadMain, this, kWorkerStackSize);
-  process_.SettingsThread = platform_.threads.Start(&SettingsThreadMain, this, kWorkerStackSize);
+  macros_->Start(kWorkerStackSize);
+  uploads_->Start(kWorkerStackSize);
 
   platform_.windows.SetExStyle(Handle(), kWsExToolWindow);
 
-  const bool present = ConnectDevice(driver_, Handle(), process_.VendorId, process_.ProductId);
-  deviceConnected_ = true;
+  const bool present = uploads_->Connect(Handle(), process_.VendorId, process_.ProductId);
   if (present) platform_.windows.SetTimer(Handle(), timer::kGameCheck, timer::kGameCheckMs);
 
   if (present) {
     platform_.windows.SetTimer(Handle(), timer::kFirstUpload, timer::kFirstUploadMs);
-    AddTrayIcon();
-    if (process_.OpenCustomizerAtStart) OnCustomizer(0, 0);
-    process_.DeviceState = kDeviceConnected;
+    tray_.Add();
+    if (process_.OpenCustomizerAtStart) companions_->OpenCustomizer();
+    SetDeviceState(kDeviceConnected);
   } else {
-    process_.DeviceState = kDeviceNotFound;
+    SetDeviceState(kDeviceNotFound);
   }
-  SaveDeviceState(platform_.ini, configPath_, present ? 1 : 0);
-  ApplyPointerSettings();
-  StartCompanions();
+  SaveDeviceState(platform_.ini, companions_->ConfigPath(), present ? 1 : 0);
+  working_->ApplyPointerSettings();
+  companions_->StartPrograms();
   fullyCreated_ = true;
   return 0;
 }
@@ -106,69 +96,48 @@ CMonitorWnd::LResult CMonitorWnd::OnDestroy(WParam wParam, LParam lParam) {
   platform_.crash.ShutdownBegun();
   // A playing macro would go on typing while the joins below wait; what it
   // holds is released before anything else.
-  macroPlayer_.ReleaseAndStop();
-  if (deviceConnected_) {
+  macros_->ReleaseHeldKeys();
+  if (uploads_->LinkOpened()) {
     platform_.windows.KillTimer(Handle(), timer::kGameCheck);
     platform_.windows.KillTimer(Handle(), timer::kFirstUpload);
   }
   if (fullyCreated_) {
-    const plat::WindowHandle customizer = FindCustomizer();
-    if (customizer != 0) platform_.windows.Post(customizer, msg::kClose, 0, 0);
-    CloseCompanionWindows();
+    companions_->CloseCustomizer();
+    companions_->CloseWindows();
   }
 
-  StopUploadsForGood();
-  CloseDriverLibrary(StopSettingsThread());
+  uploads_->StopForGood();
+  uploads_->StopAndClose();
 
-  StopMacroThread();
+  macros_->Stop();
 
-  if (comInitialized_) {
-    platform_.process.CoUninitialize();
-    comInitialized_ = false;
-  }
+  com_.Reset();
+  working_->CloseSection();
 
-  sharedBlock_.CloseSharedBlock();
-  if (sharedBlockLock_ != 0) {
-    platform_.sync.Close(sharedBlockLock_);
-    sharedBlockLock_ = 0;
-  }
+  if (tray_.Shown()) tray_.Remove();
 
-  if (trayIconShown_) RemoveTrayIcon();
-
-  if (process_.LanguageLibrary != 0) {
-    platform_.libraries.Free(process_.LanguageLibrary);
-    process_.LanguageLibrary = 0;
-  }
+  texts_.Reset();
   fullyCreated_ = false;
   // Nothing is held and no icon shown any more.
   platform_.crash.SetResponder(nullptr);
   return Default(msg::kDestroy, wParam, lParam);
 }
 
-// The device link closed in its order, then the library unloaded. Neither
-// once SettingsThread was given up on: it may be inside a call of the
-// library that never returns, and a library that guards its calls with a
-// lock would then hold the window thread for good in the next one.
-void CMonitorWnd::CloseDriverLibrary(bool settingsThreadEnded) {
-  if (!settingsThreadEnded) return;
-  if (deviceConnected_) CloseDevice(driver_);
-  deviceConnected_ = false;
-  driver_.Unload();
-}
-
 CMonitorWnd::LResult CMonitorWnd::OnTimer(WParam id, LParam lParam) {
   switch (id) {
-    case timer::kGameCheck:
-      CheckGameProfile();
+    case timer::kGameCheck: {
+      const int game = games_.ProfileToSwitchTo(working_->Block());
+      if (game >= 0) SwitchProfile(game);
       break;
+    }
     case timer::kFirstUpload:
       platform_.windows.KillTimer(Handle(), timer::kFirstUpload);
-      PostToSettingsThread(msg::kUploadEverything);
+      uploads_->Post(msg::kUploadEverything);
       break;
-    case timer::kVolumeRepeat:
+    case MediaControl::kVolumeTimer:
       if (media_) media_->OnVolumeTimer();
       break;
-    case timer::kComboRepeat:
+    case ButtonFunctions::kComboTimer:
       buttonFunctions_.OnComboTimer();
       break;
     default:
@@ -183,36 +152,39 @@ CMonitorWnd::LResult CMonitorWnd::OnExit(WParam, LParam) {
   return 0;
 }
 
+CMonitorWnd::LResult CMonitorWnd::OnSystrayNotify(WParam, LParam mouseMessage) {
+  switch (static_cast<std::uint32_t>(mouseMessage)) {
+    case msg::kLButtonDown:
+      tray_.BringForward();
+      break;
+    case msg::kLButtonDblClk:
+      platform_.trace.Write("OnSystrayNotify WM_LBUTTONDBLCLK\n");
+      companions_->OpenCustomizer();
+      break;
+    case msg::kRButtonDown:
+      tray_.ShowMenu();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+CMonitorWnd::LResult CMonitorWnd::OnTaskbarCreated(WParam, LParam) {
+  tray_.OnTaskbarCreated();
+  return 0;
+}
+
 void CMonitorWnd::StartTimer(std::uintptr_t id, std::uint32_t ms) {
   platform_.windows.SetTimer(Handle(), id, ms);
 }
 
 void CMonitorWnd::StopTimer(std::uintptr_t id) { platform_.windows.KillTimer(Handle(), id); }
 
-void CMonitorWnd::ApplyPointerSettings() {
-  ProfileRecord* current = CurrentProfileRecord(*workingBlock_);
-  if (current == nullptr) return;
-  // The apply talks to the system and may take a while; it works on a copy
-  // and only the one field it may change is written back under the lock.
-  auto record = std::make_unique<ProfileRecord>(*current);
-  ::ApplyPointerSettings(*record, mouseSettingsKey_, platform_.pointer);
-  std::lock_guard<std::mutex> lock(workingBlockMutex_);
-  current->Acceleration = record->Acceleration;
+void CMonitorWnd::SetDeviceState(DeviceStateValue state) {
+  process_.DeviceState = state;
+  uploads_->SetConnected(state == kDeviceConnected);
 }
 
-bool CMonitorWnd::PostToSettingsThread(std::uintptr_t request) {
-  return platform_.threads.PostToThread(process_.SettingsThread.id, msg::kUploadRequest, request,
-                                        0);
-}
-
-bool CMonitorWnd::PostPlayRequest() {
-  return platform_.threads.PostToThread(process_.MacroThread.id, msg::kPlayMacro, 0, 0);
-}
-
-plat::WindowHandle CMonitorWnd::FindCustomizer() {
-  return platform_.windows.FindByTitle(names::kCustomizerTitle);
-}
-
-plat::WindowHandle CMonitorWnd::FindOsd() {
-  return platform_.windows.FindByTitle(names::kOsdTitle);
-}
+// The thread that shutdown gave up on first, as it was asked to stop first.
+bool CMonitorWnd::WorkerThreadsEnded() { return uploads_->Ended() && macros_->Ended(); }

@@ -1,26 +1,33 @@
 // The hidden monitor window. Its thread receives everything that drives the
-// program: device messages, customizer notices, timers and tray clicks.
+// program: device messages, customizer notices, timers and tray clicks. The
+// window keeps the message map, the order of start-up and shutdown, and the
+// routing of each message to the part that owns what it is about.
+//
+// Threads: the window thread calls every function here. The worker threads
+// run in their own parts (UploadWorker, MacroWorker), never in the window.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
-#include "device/DriverLibrary.h"
-#include "device/SettingsUpload.h"
 #include "input/ButtonFunctions.h"
-#include "input/MacroPlayer.h"
 #include "input/MediaControl.h"
 #include "input/TimerControl.h"
 #include "platform/Framework.h"
 #include "platform/Platform.h"
-#include "pointer/RegistryKey.h"
 #include "profiles/Config.h"
 #include "profiles/ProfileData.h"
+#include "shell/Companions.h"
+#include "shell/DeviceEventDecoding.h"
+#include "shell/GameWatcher.h"
+#include "shell/MacroWorker.h"
 #include "shell/MonitorProcess.h"
-#include "shell/SharedBlock.h"
+#include "shell/OwnedHandles.h"
+#include "shell/TrayIcon.h"
+#include "shell/UploadWorker.h"
+#include "shell/WorkingSet.h"
 
 class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>,
                     private TimerControl,
@@ -36,14 +43,6 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>,
   CMonitorWnd& operator=(const CMonitorWnd&) = delete;
 
   static const plat::MessageMapEntry<CMonitorWnd> kMessageMap[16];
-  // How long shutdown waits for SettingsThread to end: longer than the
-  // longest stretch between two stop checks of an upload (one profile's
-  // button table and its 16 macros, then the next profile's table: 18 blocks
-  // of two 100 ms packets, 3.6 s), with room for slow writes.
-  static constexpr std::uint32_t kSettingsThreadStopBoundMs = 5000;
-  // How long shutdown waits for MacroThread, which sends nothing once its
-  // held keys were released and may only sleep out the wait it is in.
-  static constexpr std::uint32_t kMacroThreadStopBoundMs = 1000;
 
   // Message handlers.
   LResult OnCreate(WParam wParam, LParam lParam);
@@ -63,38 +62,28 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>,
   LResult OnEndSession(WParam ending, LParam lParam);
   LResult OnTaskbarCreated(WParam wParam, LParam lParam);
 
+  // False while a worker thread that shutdown gave up on (SettingsThread
+  // inside a driver call, MacroThread in a wait) still runs. It holds only
+  // its own part and what that uses (UploadWorker: the working set and the
+  // companions; MacroWorker: the player), never the window.
+  bool WorkerThreadsEnded();
+
+  const ProfileData& WorkingBlock() const { return working_->Block(); }
+  const OsdSettings& Osd() const { return working_->Osd(); }
+  UploadWorker& Uploads() { return *uploads_; }
+  MacroWorker& Macros() { return *macros_; }
+
+ private:
   // Device events.
-  void DispatchDeviceEvent(std::uint32_t code);
+  void RouteDeviceEvent(const DeviceEvent& event);
   void SwitchProfile(int index);
-  void ApplyMouseChange(std::uint32_t eventClass, std::uint32_t value);
+  void ApplyMouseChange(DeviceAction change, std::uint32_t value);
   void RunButtonProgram(int button);
 
-  // Companion programs.
-  void OnApplyAllSetting(int origin);
-  void StartCompanions();
-  void CloseCompanionWindows();
-  void WriteCpiNotice();
-  void ShowProfileNotice();
-
-  // Tray icon and game switching.
-  void AddTrayIcon();
-  void RemoveTrayIcon();
-  void CheckGameProfile();
-
-  void ApplyPointerSettings();
   // The messages that other programs post to the window reach it whatever
   // the integrity levels.
   void AllowMessagesFromLowerLevels();
 
-  // False while a worker thread that shutdown gave up on (SettingsThread
-  // inside a driver call, MacroThread in a wait) still runs in this object:
-  // the object must then stay until the process ends.
-  bool WorkerThreadsEnded();
-
-  const ProfileData& WorkingBlock() const { return *workingBlock_; }
-  const OsdSettings& Osd() const { return osdSettings_; }
-
- private:
   // TimerControl, for the button and media functions.
   void StartTimer(std::uintptr_t id, std::uint32_t ms) override;
   void StopTimer(std::uintptr_t id) override;
@@ -105,57 +94,25 @@ class CMonitorWnd : public plat::MappedWindow<CMonitorWnd>,
 
   void Arrival();
   void Removal();
-  void ShowTrayRecord();
-  void DeleteTrayRecord();
-  void ShowMenu();
-  void RequestUploadStop();
-  void StopUploadsForGood();
-  bool BeginUploadRequest();
-  void EndUploadRequest();
-  bool StopSettingsThread();
-  void StopMacroThread();
-  bool StopWorker(plat::ThreadInfo& thread, bool& givenUp, std::uint32_t boundMs);
-  void CloseDriverLibrary(bool settingsThreadEnded);
-  bool PostToSettingsThread(std::uintptr_t request);
-  bool PostPlayRequest();
-  plat::WindowHandle FindCustomizer();
-  plat::WindowHandle FindOsd();
-  std::string CompanionPath(const char* relative) const;
-
-  static void MacroThreadMain(void* window);
-  static void SettingsThreadMain(void* window);
-  void ServeMacroRequests();
-  void ServeSettingsRequests();
-  void CarryOutUploadRequest(std::uintptr_t request);
-  void SnapshotWorkingBlock();
+  // The monitor's view of the mouse, for everyone who reads it.
+  void SetDeviceState(DeviceStateValue state);
 
   plat::Platform& platform_;
   MonitorProcess& process_;
 
-  std::string configPath_;
-  // The block lives on the heap: it is 42 KB and the worker threads read a
-  // snapshot of it, taken under workingBlockMutex_.
-  std::unique_ptr<ProfileData> workingBlock_;
-  std::mutex workingBlockMutex_;
-  OsdSettings osdSettings_{};
-  SharedBlock sharedBlock_;
-  plat::ObjectHandle sharedBlockLock_ = 0;
-  RegistryKey mouseSettingsKey_;
-
-  DriverLibrary driver_;
-  std::unique_ptr<ProfileData> settingsSnapshot_;
-  SettingsUploader uploader_;
-  MacroPlayer macroPlayer_;
+  // Shared with the worker thread that uses each, which holds it while it
+  // runs.
+  std::shared_ptr<WorkingSet> working_;
+  std::shared_ptr<Companions> companions_;
+  std::shared_ptr<UploadWorker> uploads_;
+  std::shared_ptr<MacroWorker> macros_;
+  GameWatcher games_;
+  TrayIcon tray_;
   ButtonFunctions buttonFunctions_;
   std::optional<MediaControl> media_;
 
   // What start-up reached, so that shutdown undoes only that.
-  bool comInitialized_ = false;
-  bool deviceConnected_ = false;
+  ComApartment com_;
+  LoadedModule texts_;  // lan.dll, the program's texts
   bool fullyCreated_ = false;
-  plat::IconHandle trayIcon_ = 0;
-  plat::NotifyIconRecord trayRecord_;  // as last added
-  bool trayIconShown_ = false;
-  bool settingsThreadGivenUp_ = false;
-  bool macroThreadGivenUp_ = false;
 };

@@ -11,10 +11,10 @@ CMonitorWnd::LResult CMonitorWnd::OnQueryEndSession(WParam, LParam) { return 1; 
 CMonitorWnd::LResult CMonitorWnd::OnEndSession(WParam ending, LParam) {
   if (ending == 0) return 0;
   platform_.crash.ShutdownBegun();
-  macroPlayer_.ReleaseAndStop();
-  StopUploadsForGood();
-  CloseDriverLibrary(StopSettingsThread());
-  if (trayIconShown_) RemoveTrayIcon();
+  macros_->ReleaseHeldKeys();
+  uploads_->StopForGood();
+  uploads_->StopAndClose();
+  if (tray_.Shown()) tray_.Remove();
   // The session may also end without the end of the process (the Restart
   // Manager's ENDSESSION_CLOSEAPP expects the program to end by itself):
   // the rest of the shutdown runs once the handler has returned.

@@ -1,5 +1,7 @@
 // The settings block shared with the customizer: a named section holding one
 // ProfileData, copied in or out whole under a named mutex.
+//
+// Threads: the window thread only, through WorkingSet.
 #pragma once
 
 #include "platform/SyncSystem.h"

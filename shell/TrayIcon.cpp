@@ -1,8 +1,8 @@
-// The tray icon, shown while the mouse is connected, and its menu.
+#include "shell/TrayIcon.h"
+
 #include <cstring>
 
 #include "shell/Messages.h"
-#include "shell/MonitorWnd.h"
 
 namespace {
 
@@ -12,7 +12,6 @@ constexpr std::uint32_t kIconId = 102;
 constexpr std::uint32_t kIconFlags = 7;  // NIF_MESSAGE | NIF_ICON | NIF_TIP
 constexpr std::uint32_t kMenuString = 0x0000;
 constexpr std::uint32_t kMenuSeparator = 0x0800;
-constexpr int kShowNormal = 1;
 constexpr std::uint32_t kTextOpenCustomizer = 1002;
 constexpr std::uint32_t kTextExit = 1003;
 constexpr std::uint32_t kTextTooltip = 1004;
@@ -23,105 +22,99 @@ constexpr std::uint32_t kAddRetryMs = 250;
 
 }  // namespace
 
-void CMonitorWnd::AddTrayIcon() {
-  plat::NotifyIconRecord& record = trayRecord_;
+TrayIcon::TrayIcon(plat::Shell& shell, plat::WindowSystem& windows, plat::Libraries& libraries,
+                   plat::ProcessServices& process, plat::Clock& clock)
+    : shell_(shell), windows_(windows), libraries_(libraries), process_(process), clock_(clock) {}
+
+void TrayIcon::Attach(plat::WindowHandle window, plat::ModuleHandle texts) {
+  window_ = window;
+  texts_ = texts;
+}
+
+void TrayIcon::Add() {
+  plat::NotifyIconRecord& record = record_;
   record = plat::NotifyIconRecord{};
-  record.window = Handle();
+  record.window = window_;
   record.id = kIconId;
   record.flags = kIconFlags;
   record.callbackMessage = msg::kSystray;
 
   char modulePath[260] = {};
-  platform_.process.ModuleFileName(modulePath, sizeof modulePath);
-  if (trayIcon_ != 0) platform_.shell.DestroyIcon(trayIcon_);
-  trayIcon_ = platform_.shell.SmallFileIcon(modulePath);
-  record.icon = trayIcon_;
+  process_.ModuleFileName(modulePath, sizeof modulePath);
+  if (icon_ != 0) shell_.DestroyIcon(icon_);
+  icon_ = shell_.SmallFileIcon(modulePath);
+  record.icon = icon_;
 
   char tip[kTextBufferSize] = {};
-  platform_.libraries.LoadString(process_.LanguageLibrary, kTextTooltip, tip, sizeof tip);
+  libraries_.LoadString(texts_, kTextTooltip, tip, sizeof tip);
   const std::size_t tipLength = strnlen(tip, sizeof record.tip - 1);  // at most 127 characters
   std::memcpy(record.tip, tip, tipLength);
   record.tip[tipLength] = '\0';
 
-  ShowTrayRecord();
-  trayIconShown_ = true;
+  ShowRecord();
+  shown_ = true;
 }
 
 // A shell that is not running yet fails the add; the icon then comes with
 // its broadcast (OnTaskbarCreated). One that is busy is given a few tries.
-void CMonitorWnd::ShowTrayRecord() {
+void TrayIcon::ShowRecord() {
   for (int attempt = 1; attempt <= kAddAttempts; ++attempt) {
-    if (platform_.shell.NotifyIcon(kNimAdd, trayRecord_) != plat::NotifyResult::kTimedOut) return;
-    if (attempt < kAddAttempts) platform_.clock.Sleep(kAddRetryMs);
+    if (shell_.NotifyIcon(kNimAdd, record_) != plat::NotifyResult::kTimedOut) return;
+    if (attempt < kAddAttempts) clock_.Sleep(kAddRetryMs);
   }
 }
 
-// The shell (re)started and its tray holds no icon of ours: the icon comes
-// back with the record it had, if it is to be shown (the mouse connected,
-// and the session not ending).
-CMonitorWnd::LResult CMonitorWnd::OnTaskbarCreated(WParam, LParam) {
-  if (trayIconShown_) ShowTrayRecord();
-  return 0;
+// The icon comes back with the record it had, if it is to be shown (the
+// mouse connected, and the session not ending).
+void TrayIcon::OnTaskbarCreated() {
+  if (shown_) ShowRecord();
 }
 
-void CMonitorWnd::RemoveTrayIcon() {
-  DeleteTrayRecord();
-  trayIconShown_ = false;
-  if (trayIcon_ != 0) {
-    platform_.shell.DestroyIcon(trayIcon_);
-    trayIcon_ = 0;
+void TrayIcon::Remove() {
+  DeleteRecord();
+  shown_ = false;
+  if (icon_ != 0) {
+    shell_.DestroyIcon(icon_);
+    icon_ = 0;
   }
 }
 
-// The shell's delete alone: nothing allocated, the icon handle left as it is.
-void CMonitorWnd::DeleteTrayRecord() {
+void TrayIcon::DeleteRecord() {
   plat::NotifyIconRecord record;
-  record.window = Handle();
+  record.window = window_;
   record.id = kIconId;
   record.callbackMessage = msg::kSystray;
-  platform_.shell.NotifyIcon(kNimDelete, record);
+  shell_.NotifyIcon(kNimDelete, record);
 }
 
-CMonitorWnd::LResult CMonitorWnd::OnSystrayNotify(WParam, LParam mouseMessage) {
-  switch (static_cast<std::uint32_t>(mouseMessage)) {
-    case msg::kLButtonDown: {
-      plat::WindowHandle popup = platform_.windows.LastActivePopup(Handle());
-      if (popup == 0) popup = Handle();
-      if (platform_.windows.IsIconic(popup)) platform_.windows.ShowWindow(popup, kShowNormal);
-      platform_.windows.SetForeground(popup);
-      platform_.windows.SetActive(popup);
-      break;
-    }
-    case msg::kLButtonDblClk:
-      platform_.trace.Write("OnSystrayNotify WM_LBUTTONDBLCLK\n");
-      OnCustomizer(0, 0);
-      break;
-    case msg::kRButtonDown:
-      ShowMenu();
-      break;
-    default:
-      break;
-  }
-  return 0;
+plat::WindowHandle TrayIcon::FrontPopup() {
+  const plat::WindowHandle popup = windows_.LastActivePopup(window_);
+  return popup != 0 ? popup : window_;
 }
 
-void CMonitorWnd::ShowMenu() {
-  plat::WindowHandle popup = platform_.windows.LastActivePopup(Handle());
-  if (popup == 0) popup = Handle();
-  platform_.windows.SetForeground(popup);
+void TrayIcon::BringForward() {
+  const plat::WindowHandle popup = FrontPopup();
+  if (windows_.IsIconic(popup)) windows_.ShowWindow(popup, show::kShowNormal);
+  windows_.SetForeground(popup);
+  windows_.SetActive(popup);
+}
 
-  const plat::MenuHandle menu = platform_.windows.CreatePopupMenu();
+void TrayIcon::ShowMenu() {
+  const plat::WindowHandle popup = FrontPopup();
+  windows_.SetForeground(popup);
+
+  const plat::MenuHandle menu = windows_.CreatePopupMenu();
   char text[kTextBufferSize] = {};
-  platform_.libraries.LoadString(process_.LanguageLibrary, kTextOpenCustomizer, text, sizeof text);
-  platform_.windows.AppendMenu(menu, kMenuString, msg::kCommandCustomizer, text);
-  platform_.windows.SetMenuDefaultItem(menu, msg::kCommandCustomizer);
-  platform_.windows.AppendMenu(menu, kMenuSeparator, 0, nullptr);
-  platform_.libraries.LoadString(process_.LanguageLibrary, kTextExit, text, sizeof text);
-  platform_.windows.AppendMenu(menu, kMenuString, msg::kCommandExit, text);
+  libraries_.LoadString(texts_, kTextOpenCustomizer, text, sizeof text);
+  windows_.AppendMenu(menu, kMenuString, msg::kCommandCustomizer, text);
+  windows_.SetMenuDefaultItem(menu, msg::kCommandCustomizer);
+  windows_.AppendMenu(menu, kMenuSeparator, 0, nullptr);
+  libraries_.LoadString(texts_, kTextExit, text, sizeof text);
+  windows_.AppendMenu(menu, kMenuString, msg::kCommandExit, text);
 
   plat::Point pointer;
-  platform_.windows.CursorPos(pointer);
-  platform_.windows.TrackPopupMenu(menu, 0, pointer.x, pointer.y, Handle());
-  platform_.windows.Post(Handle(), msg::kNull, 0, 0);
-  platform_.windows.DestroyMenu(menu);
+  windows_.CursorPos(pointer);
+  windows_.TrackPopupMenu(menu, 0, pointer.x, pointer.y, window_);
+  windows_.Post(window_, msg::kNull, 0, 0);
+  windows_.DestroyMenu(menu);
 }

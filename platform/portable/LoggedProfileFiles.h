@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/portable/CallLog.h"
-#include "platform/portable/PortableProfileFiles.h"
+#include "inifiles/PortableProfileFiles.h"
 
 namespace plat {
 

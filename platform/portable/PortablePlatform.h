@@ -12,7 +12,7 @@
 #include "platform/portable/PortableLibraries.h"
 #include "platform/portable/PortableProcessList.h"
 #include "platform/portable/PortableProcessServices.h"
-#include "platform/portable/PortableProfileFiles.h"
+#include "inifiles/PortableProfileFiles.h"
 #include "platform/portable/PortableShell.h"
 #include "platform/portable/PortableSync.h"
 #include "platform/portable/PortableThreads.h"

@@ -1,4 +1,4 @@
-// The portable INI parser (platform/portable/PortableProfileFiles.cpp, which
+// The portable INI parser (inifiles/PortableProfileFiles.cpp, which
 // the monitor's native builds use instead of the system's profile
 // functions) against the system's GetPrivateProfileStringA,
 // GetPrivateProfileIntA, GetPrivateProfileStructA and
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "Files.h"
-#include "platform/portable/PortableProfileFiles.h"
+#include "inifiles/PortableProfileFiles.h"
 
 namespace e2e {
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/portable/PortableProfileFiles.h"
+#include "inifiles/PortableProfileFiles.h"
 #include "profiles/Config.h"
 #include "profiles/IniFile.h"
 #include "profiles/ProfileStore.h"

@@ -70,7 +70,7 @@
 #include "platform/portable/PortablePlatform.h"
 #include "profiles/Config.h"
 #include "profiles/ProfileData.h"
-#include "profiles/StructEncoding.h"
+#include "inifiles/StructEncoding.h"
 #include "shell/Messages.h"
 #include "shell/MonitorApp.h"
 #include "shell/MonitorWnd.h"

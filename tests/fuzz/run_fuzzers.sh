@@ -18,7 +18,7 @@
 #
 # Each target is linked from its own file and every source of profiles/,
 # device/, input/, pointer/, shell/ (WinMain.cpp left out), platform/,
-# platform/portable/ and cli/ (main.cpp left out), built by ninja. Everything goes to build/fuzz/:
+# platform/portable/, inifiles/ and cli/ (main.cpp left out), built by ninja. Everything goes to build/fuzz/:
 #   obj/            objects, kept: a second run only recompiles what changed
 #   bin/            the targets and the seed generator
 #   seeds/<target>  inputs written by tests/fuzz/seeds/make_seeds.cpp
@@ -91,7 +91,7 @@ max_len_of() {
 
 mkdir -p "$out"
 library_sources=()
-for dir in profiles device input pointer shell platform platform/portable cli; do
+for dir in profiles device input pointer shell platform platform/portable inifiles cli; do
   for source in "$repo/$dir"/*.cpp; do
     [[ -e $source ]] || continue
     [[ $source == "$repo/shell/WinMain.cpp" || $source == "$repo/cli/main.cpp" ]] && continue
@@ -104,7 +104,6 @@ flags="-std=c++17 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undef
 # sanitizers but give libFuzzer no coverage and are optimised further: their
 # branches are the fakes' bookkeeping, not the monitor's, and tracing them
 # made every input of a target that runs a whole monitor cost a third more.
-# Their INI parser is the exception, as fuzz_ini explores it.
 uncovered_flags="-std=c++17 -O2 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all -I$repo"
 # The seed generator is a plain program: it only needs the record layouts.
 seed_flags="-std=c++17 -O1 -g -I$repo"
@@ -142,7 +141,6 @@ NINJA
   for source in "${library_sources[@]}"; do
     rule=compile
     case $source in
-      platform/portable/IniDocument.cpp | platform/portable/PortableProfileFiles.cpp) ;;
       platform/portable/*) rule=compile_uncovered ;;
     esac
     echo "build obj/${source%.cpp}.o: $rule $repo/$source"

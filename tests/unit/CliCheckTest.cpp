@@ -8,8 +8,8 @@
 
 #include "CliTestSupport.h"
 #include "cli/ProfileFileText.h"
+#include "inifiles/StructEncoding.h"
 #include "profiles/ProfileStore.h"
-#include "profiles/StructEncoding.h"
 
 namespace {
 

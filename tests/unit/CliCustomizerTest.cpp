@@ -15,7 +15,7 @@
 #include "cli/ProfileFileText.h"
 #include "cli/ProfileLoad.h"
 #include "device/SettingsUpload.h"
-#include "profiles/StructEncoding.h"
+#include "inifiles/StructEncoding.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/portable/IniDocument.h"
+#include "inifiles/IniDocument.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include "platform/portable/PortableProfileFiles.h"
+#include "inifiles/PortableProfileFiles.h"
+#include "inifiles/StructEncoding.h"
 #include "profiles/IniFile.h"
-#include "profiles/StructEncoding.h"
 
 namespace {
 

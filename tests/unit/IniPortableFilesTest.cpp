@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/portable/PortableProfileFiles.h"
-#include "profiles/StructEncoding.h"
+#include "inifiles/PortableProfileFiles.h"
+#include "inifiles/StructEncoding.h"
 
 namespace {
 

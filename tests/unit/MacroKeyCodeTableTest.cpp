@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -34,7 +35,7 @@ TEST(KeyCodeTable, ScanCodedRowsMatchTheirUsKeysThroughAUsLayout) {
   plat::RecordingInputSink sink;
   int scanCodedRows = 0;
   for (const KeyCodeEntry& row : KeyCodeTable) {
-    if (row.code < 0x04 || row.code > 0x45) continue;
+    if (row.code < 0x04 || row.code > 0x45 || row.virtualKey == 0) continue;
     ++scanCodedRows;
     EXPECT_EQ(sink.ScanToVk(row.scanCode), row.virtualKey) << "code " << int{row.code};
   }
@@ -183,13 +184,16 @@ TEST(CodeToVirtualKey, EveryRowOfTheTable) {
       EXPECT_EQ(moved.vk, row.vk) << int{row.code};
     }
   }
-  // With the codes that have no row (below), nothing else is in the table.
-  EXPECT_EQ(std::size(kKeyRows), static_cast<std::size_t>(kKeyCodeCount));
+  // With the codes that have no key (below), nothing else is sent.
+  const auto sent = std::count_if(KeyCodeTable, KeyCodeTable + kKeyCodeCount,
+                                  [](const KeyCodeEntry& row) { return row.virtualKey != 0; });
+  EXPECT_EQ(std::size(kKeyRows), static_cast<std::size_t>(sent));
 }
 
 TEST(CodeToVirtualKey, CodesWithoutARowAreNotFound) {
   plat::RecordingInputSink sink;
-  for (int code : {0x00, 0x01, 0x03, 0x32, 0x64, 0x66, 0xDF, 0xE8, 239, 245, 255}) {
+  // 0x32 and 0x68-0x73 have a name but no key.
+  for (int code : {0x00, 0x01, 0x03, 0x32, 0x64, 0x66, 0x68, 0x73, 0xDF, 0xE8, 239, 245, 255}) {
     const VirtualKeyLookup lookup = CodeToVirtualKey(static_cast<std::uint8_t>(code), sink);
     EXPECT_FALSE(lookup.found) << code;
     EXPECT_EQ(lookup.vk, 0) << code;

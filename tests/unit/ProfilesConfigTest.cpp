@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/portable/PortableProfileFiles.h"
+#include "inifiles/PortableProfileFiles.h"
+#include "inifiles/StructEncoding.h"
 #include "profiles/Config.h"
-#include "profiles/StructEncoding.h"
 
 namespace {
 

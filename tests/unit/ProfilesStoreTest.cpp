@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/portable/PortableProfileFiles.h"
+#include "inifiles/PortableProfileFiles.h"
+#include "inifiles/StructEncoding.h"
 #include "profiles/ProfileStore.h"
-#include "profiles/StructEncoding.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "inifiles/StructEncoding.h"
 #include "profiles/ProfileData.h"
-#include "profiles/StructEncoding.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // them.
 #include <cstring>
 
+#include "inifiles/StructEncoding.h"
 #include "profiles/Config.h"
-#include "profiles/StructEncoding.h"
 #include "tests/unit/MonitorFixture.h"
 
 namespace monitor_test {

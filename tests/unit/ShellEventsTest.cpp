@@ -4,8 +4,8 @@
 #include <cstring>
 #include <random>
 
+#include "inifiles/StructEncoding.h"
 #include "profiles/Config.h"
-#include "profiles/StructEncoding.h"
 #include "tests/unit/MonitorFixture.h"
 
 namespace monitor_test {
@@ -104,20 +104,21 @@ TEST_F(EventsTest, RemovalThenArrivalRunTheirSequences) {
       windowThread.push_back(line);
     }
   }
-  ExpectSequence(windowThread,
-                 {
-                     "Sleep 1000",
-                     "Driver Open_FeatureDevice",
-                     "Driver Open_ReportDevice",
-                     "PostThread " + std::to_string(app->Process().SettingsThread.id) + " 1649 2 0",
-                     "ModuleFileName",
-                     "SmallFileIcon " + folder + "monitor.exe",
-                     "LoadString " + folder + "lan.dll 1004",
-                     "NotifyIcon 0 id=102 flags=7 msg=1036 window=" + std::to_string(Handle()) +
-                         " icon=524290 tip=Mouse",
-                     "WriteProfileString Setting Device 1",
-                     "SetTimer 500 2000",
-                 });
+  ExpectSequence(
+      windowThread,
+      {
+          "Sleep 1000",
+          "Driver Open_FeatureDevice",
+          "Driver Open_ReportDevice",
+          "PostThread " + std::to_string(app->Window()->Uploads().ThreadId()) + " 1649 2 0",
+          "ModuleFileName",
+          "SmallFileIcon " + folder + "monitor.exe",
+          "LoadString " + folder + "lan.dll 1004",
+          "NotifyIcon 0 id=102 flags=7 msg=1036 window=" + std::to_string(Handle()) +
+              " icon=524290 tip=Mouse",
+          "WriteProfileString Setting Device 1",
+          "SetTimer 500 2000",
+      });
   EXPECT_EQ(app->Process().DeviceState, kDeviceConnected);
   for (std::int32_t flag : Window().WorkingBlock().PendingUpload) ASSERT_EQ(flag, 1);
   EXPECT_TRUE(world.shell.IconShown(Handle(), 102));

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <thread>
 
-#include "shell/GameProfile.h"
+#include "shell/GameWatcher.h"
 #include "tests/unit/MonitorFixture.h"
 
 namespace monitor_test {

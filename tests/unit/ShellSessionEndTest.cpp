@@ -77,7 +77,7 @@ TEST_F(SessionEndTest, EndingSessionReleasesHeldKeysClosesTheDriverAndRemovesThe
   PlayUntilTheLongWait();
   world.log.Clear();
   const std::string window = std::to_string(Window().Handle());
-  const std::string settingsThread = std::to_string(app->Process().SettingsThread.id);
+  const std::string settingsThread = std::to_string(app->Window()->Uploads().ThreadId());
 
   EXPECT_EQ(Handle(msg::kEndSession, 1), 0);
   // Done before the handler returned: the held keys released, newest first.
@@ -87,7 +87,7 @@ TEST_F(SessionEndTest, EndingSessionReleasesHeldKeysClosesTheDriverAndRemovesThe
   ExpectSequence(Lines(),
                  {
                      "PostThread " + settingsThread + " 18 0 0",
-                     "JoinThread " + std::to_string(CMonitorWnd::kSettingsThreadStopBoundMs),
+                     "JoinThread " + std::to_string(UploadWorker::kStopBoundMs),
                      "CloseThread",
                      "Driver Close_FeatureDevice",
                      "Driver Close_ReportDevice",
@@ -117,8 +117,7 @@ TEST_F(SessionEndTest, EndingSessionReleasesHeldKeysClosesTheDriverAndRemovesThe
   EXPECT_TRUE(LinesStartingWith("Driver").empty());
   EXPECT_TRUE(LinesStartingWith("NotifyIcon").empty());
   EXPECT_EQ(LinesStartingWith("FreeLibrary").size(), 1u);  // lan.dll
-  EXPECT_EQ(LinesStartingWith("JoinThread " + std::to_string(CMonitorWnd::kMacroThreadStopBoundMs))
-                .size(),
+  EXPECT_EQ(LinesStartingWith("JoinThread " + std::to_string(MacroWorker::kStopBoundMs)).size(),
             1u);
   EXPECT_FALSE(LinesStartingWith("Unmap").empty());  // the shared section
 }
@@ -159,7 +158,7 @@ TEST_F(SessionEndTest, ClosingReleasesWhatAMacroHoldsAndDoesNotWaitOutItsWait) {
   const auto at = [&lines](const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) - lines.begin();
   };
-  const auto macroJoin = at("JoinThread " + std::to_string(CMonitorWnd::kMacroThreadStopBoundMs));
+  const auto macroJoin = at("JoinThread " + std::to_string(MacroWorker::kStopBoundMs));
   ASSERT_LT(macroJoin, static_cast<std::ptrdiff_t>(lines.size()));
   EXPECT_LT(at("Driver Close_DevMonitor"), macroJoin);
   EXPECT_LT(macroJoin, at("ReleaseMutex Quillmarch_7214_Gaming_Mouse_Normal_Monitor"));
@@ -179,10 +178,10 @@ TEST_F(SessionEndTest, ClosingReleasesWhatAMacroHoldsBeforeItWaitsForTheUpload) 
   GiveButton3AMacro();
   PlayUntilTheLongWait();
   // The first upload has ended before the driver gets its hook.
-  ASSERT_TRUE(WaitUntil([this] { return app->Process().UploadRunning == 0; }));
+  ASSERT_TRUE(WaitUntil([this] { return !app->Window()->Uploads().Running(); }));
   driver.onSetFeature = [this](const unsigned char* bytes) {
     if (bytes[0] != 0x04 || uploadHeld_.exchange(true)) return;
-    WaitUntil([this] { return app->Process().UploadStopRequested == 1; }, 60000);
+    WaitUntil([this] { return app->Window()->Uploads().StopRequested(); }, 60000);
     inputAtTheStop_ = world.input.Lines();
   };
   Send(msg::kCustomizerApplyAll, 0, 0);

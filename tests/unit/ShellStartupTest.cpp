@@ -125,7 +125,7 @@ TEST_F(StartupTest, TheFirstUploadIsRequestedOnceAfter200Ms) {
   EXPECT_TRUE(LinesStartingWith("PostThread").empty());
   world.windows.AdvanceTime(1);
   const std::string request =
-      "PostThread " + std::to_string(app->Process().SettingsThread.id) + " 1649 2 0";
+      "PostThread " + std::to_string(app->Window()->Uploads().ThreadId()) + " 1649 2 0";
   ExpectSequence(LinesStartingWith("KillTimer"), {"KillTimer 502"});
   ExpectSequence(LinesStartingWith("PostThread"), {request});
   ASSERT_TRUE(WaitForLine("Driver SetFeature 02 01 00 00 00 00 00 FC"));
@@ -147,8 +147,8 @@ struct ProcessIds {
   std::string window;
 };
 
-ProcessIds IdsOf(const MonitorProcess& process, plat::WindowHandle window) {
-  return {std::to_string(process.SettingsThread.id), std::to_string(process.MacroThread.id),
+ProcessIds IdsOf(CMonitorWnd& monitor, plat::WindowHandle window) {
+  return {std::to_string(monitor.Uploads().ThreadId()), std::to_string(monitor.Macros().ThreadId()),
           std::to_string(window)};
 }
 
@@ -158,13 +158,13 @@ std::vector<std::string> ShutdownAfterTheCustomizer(const std::string& folder,
                                                     const ProcessIds& ids) {
   return {
       "PostThread " + ids.settingsThread + " 18 0 0",
-      "JoinThread " + std::to_string(CMonitorWnd::kSettingsThreadStopBoundMs),
+      "JoinThread " + std::to_string(UploadWorker::kStopBoundMs),
       "Driver Close_FeatureDevice",
       "Driver Close_ReportDevice",
       "Driver Close_DevMonitor",
       "FreeLibrary " + folder + "hiddriver.dll",
       "PostThread " + ids.macroThread + " 18 0 0",
-      "JoinThread " + std::to_string(CMonitorWnd::kMacroThreadStopBoundMs),
+      "JoinThread " + std::to_string(MacroWorker::kStopBoundMs),
       "CoUninitialize",
       "Unmap Quillmarch_7214_Gaming_Mouse_Normal_Share_Data",
       "Close Quillmarch_7214_Gaming_Mouse_Normal_Share_Data",
@@ -195,7 +195,7 @@ TEST_F(StartupTest, ShutdownUndoesStartUpInItsOrder) {
       "Quillmarch_Gaming_Mouse_Normal_OSD"};  // the reverse of the order they are closed in
   for (const char* title : companions) world.windows.AddForeignWindow(title);
   world.log.Clear();
-  const ProcessIds ids = IdsOf(app->Process(), Handle());
+  const ProcessIds ids = IdsOf(Window(), Handle());
   Send(msg::kClose, 0, 0);
   app->ExitInstance();
   ExpectSequence(Steps(world.log.Lines()),
@@ -235,7 +235,7 @@ TEST_P(LoopEndTest, TheWholeShutdownRunsBeforeTheWindowObjectGoes) {
   ProcessIds ids;
   world.shell.AddProgram(folder + "\\HalvarOSD.exe", [this, &ids] {
     const plat::WindowHandle window = world.windows.FindByTitle(names::kMonitorTitle);
-    ids = IdsOf(app->Process(), window);
+    ids = IdsOf(Window(), window);
     world.windows.Post(window, GetParam().message, GetParam().wParam, 0);
   });
   EXPECT_EQ(app->Run(world.windows), GetParam().exitCode);

@@ -40,7 +40,7 @@ class WorkerThreadsTest : public MonitorTest {
 // stopped the uploads: each would run in full, past the bound of the join,
 // with the device closed under it.
 TEST_F(WorkerThreadsTest, ShutdownStopsTheRunningUploadAndStartsNoQueuedOne) {
-  HoldUploadAtCpiLevels([this] { return app->Process().UploadStopRequested == 1; });
+  HoldUploadAtCpiLevels([this] { return app->Window()->Uploads().StopRequested(); });
   world.windows.AdvanceTime(200);  // the first full upload starts
   ASSERT_TRUE(WaitUntil([this] { return Holding(); }));
   Send(msg::kCustomizerApplyAll, 0, 0);  // queued behind it
@@ -81,7 +81,7 @@ TEST_F(WorkerThreadsTest, ARequestQueuedBeforeARemovalIsDropped) {
   Send(msg::kCustomizerApplyAll, 0, 0);
   Send(msg::kDeviceArrival, 0, 0);  // removal: the running upload is asked to stop
   removed = true;
-  ASSERT_TRUE(WaitUntil([this] { return app->Process().UploadRunning == 0; }));
+  ASSERT_TRUE(WaitUntil([this] { return !app->Window()->Uploads().Running(); }));
   // The command 4 in progress was the last: the next check saw the request.
   EXPECT_EQ(LinesStartingWith("Driver SetFeature 04"),
             std::vector<std::string>{"Driver SetFeature 04 01 03 00 00 00 00 F7"});
@@ -163,8 +163,9 @@ class UploadStopTest : public WorkerThreadsTest, public ::testing::WithParamInte
     }
   }
 
-  // RequestUploadStop is behind the line that follows it in each sequence:
-  // the removal's tray icon removal, the shutdown's WM_QUIT to the thread.
+  // The stop (UploadWorker::RequestStop) is behind the line that follows it
+  // in each sequence: the removal's tray icon removal, the shutdown's
+  // WM_QUIT to the thread.
   bool StopDone() const {
     const std::string after = GetParam().by == StopBy::kRemoval
                                   ? "NotifyIcon 2"
@@ -195,7 +196,7 @@ class UploadStopTest : public WorkerThreadsTest, public ::testing::WithParamInte
 };
 
 TEST_P(UploadStopTest, AStopAroundTheStartOfARequestIsNeverLost) {
-  settingsThread_ = std::to_string(app->Process().SettingsThread.id);
+  settingsThread_ = std::to_string(app->Window()->Uploads().ThreadId());
   HoldUntilStopped();
   world.windows.AdvanceTime(200);  // timer 502: the first full upload
   ASSERT_TRUE(WaitUntil([this] { return Holding(); }));
@@ -226,7 +227,7 @@ class UploadStartStepTest : public WorkerThreadsTest,
 
 TEST_P(UploadStartStepTest, AStopThatMeetsTheStartStepWaitsForItAndEndsTheUpload) {
   const LetGoAtScopeEnd letGo(letGo_, holding_);
-  app->Process().InsideUploadStart = [this] {
+  app->Window()->Uploads().InsideStart = [this] {
     if (held_.exchange(true)) return;
     holding_ = true;
     while (!letGo_) std::this_thread::yield();
@@ -235,14 +236,14 @@ TEST_P(UploadStartStepTest, AStopThatMeetsTheStartStepWaitsForItAndEndsTheUpload
   // The upload's first command waits (for a bound) until the stop has come,
   // so that its first check is sure to see it.
   driver.onSetFeature = [this](const unsigned char* bytes) {
-    if (bytes[0] == 0x01) WaitUntil([this] { return app->Process().UploadStopRequested == 1; });
+    if (bytes[0] == 0x01) WaitUntil([this] { return app->Window()->Uploads().StopRequested(); });
   };
   world.windows.AdvanceTime(200);  // timer 502: the first full upload
   ASSERT_TRUE(WaitUntil([this] { return Holding(); }));
 
   // The window thread's stop, on a thread of its own since it is to wait.
   const bool removal = GetParam() == StopBy::kRemoval;
-  const std::string settingsThread = std::to_string(app->Process().SettingsThread.id);
+  const std::string settingsThread = std::to_string(app->Window()->Uploads().ThreadId());
   const plat::WindowHandle window = Handle();
   std::thread windowThread([this, removal, window] {
     if (removal) {
@@ -308,7 +309,7 @@ TEST_F(WorkerThreadsTest, AHungDriverCallDoesNotKeepTheMonitorAlive) {
   const auto at = [&lines](const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) - lines.begin();
   };
-  const auto join = at("JoinThread " + std::to_string(CMonitorWnd::kSettingsThreadStopBoundMs));
+  const auto join = at("JoinThread " + std::to_string(UploadWorker::kStopBoundMs));
   ASSERT_LT(join, static_cast<std::ptrdiff_t>(lines.size()));
   EXPECT_TRUE(LinesStartingWith("Driver").empty());
   EXPECT_TRUE(LinesStartingWith("FreeLibrary " + folder + "hiddriver.dll").empty());

@@ -1,10 +1,7 @@
-#include "shell/GameProfile.h"
+#include "shell/GameWatcher.h"
 
 #include <cctype>
 #include <cstring>
-
-#include "shell/Messages.h"
-#include "shell/MonitorWnd.h"
 
 namespace {
 
@@ -34,23 +31,23 @@ int FindGameProfile(const ProfileData& block, const char* exeName, plat::Process
   return -1;
 }
 
-void CMonitorWnd::CheckGameProfile() {
-  const plat::WindowHandle foreground = platform_.windows.Foreground();
-  if (foreground == 0) return;
-  const std::uint32_t processId = platform_.windows.ProcessIdOf(foreground);
+int GameWatcher::ProfileToSwitchTo(const ProfileData& block) {
+  const plat::WindowHandle foreground = windows_.Foreground();
+  if (foreground == 0) return -1;
+  const std::uint32_t processId = windows_.ProcessIdOf(foreground);
 
-  const plat::ObjectHandle snapshot = platform_.processes.Snapshot();
-  if (snapshot == 0) return;
+  const plat::ObjectHandle snapshot = processes_.Snapshot();
+  if (snapshot == 0) return -1;
   plat::ProcessEntry entry;
-  bool found = platform_.processes.First(snapshot, entry);
-  while (found && entry.processId != processId) found = platform_.processes.Next(snapshot, entry);
+  bool found = processes_.First(snapshot, entry);
+  while (found && entry.processId != processId) found = processes_.Next(snapshot, entry);
   int match = -1;
   if (found) {
     entry.exeFile[sizeof entry.exeFile - 1] = '\0';
     std::string name(entry.exeFile);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    match = FindGameProfile(*workingBlock_, name.c_str(), platform_.processes);
+    match = FindGameProfile(block, name.c_str(), processes_);
   }
-  platform_.processes.Close(snapshot);
-  if (match >= 0 && match != workingBlock_->CurrentProfile) SwitchProfile(match);
+  processes_.Close(snapshot);
+  return match >= 0 && match != block.CurrentProfile ? match : -1;
 }

@@ -1,4 +1,4 @@
-#include "profiles/StructEncoding.h"
+#include "inifiles/StructEncoding.h"
 
 #include <cstdint>
 #include <cstring>

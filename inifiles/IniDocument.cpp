@@ -1,4 +1,4 @@
-#include "platform/portable/IniDocument.h"
+#include "inifiles/IniDocument.h"
 
 #include <algorithm>
 #include <utility>

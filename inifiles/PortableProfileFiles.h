@@ -1,5 +1,7 @@
-// The INI profile-file functions on real files through C stdio, for builds
-// without Windows. Each call reads the whole file from disk; nothing is cached.
+// The INI profile-file functions on real files through C stdio: the portable
+// backend's, and qmxprofile's in every build, so that the tool reads a file
+// the same way on Linux and on Windows. Each call reads the whole file from
+// disk; nothing is cached.
 // Or, for a test that runs them many thousand times a second, on files held in
 // memory only, each parsed once per change (KeepFilesInMemory).
 //
@@ -75,7 +77,7 @@
 #include <vector>
 
 #include "platform/ProfileFiles.h"
-#include "platform/portable/IniDocument.h"
+#include "inifiles/IniDocument.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "platform/portable/PortableProfileFiles.h"
+#include "inifiles/PortableProfileFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "profiles/StructEncoding.h"
+#include "inifiles/StructEncoding.h"
 
 namespace plat {
 namespace {
