@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <functional>
 #include <map>
 #include <memory>
@@ -192,6 +194,22 @@ class MonitorTest : public ::testing::Test {
     sentLines_.push_back("Post \"QMX Driver Monitor\" " + std::to_string(message) + " " +
                          std::to_string(wParam) + " " + std::to_string(lParam));
     world.windows.Pump();
+  }
+
+  // Gives button `button` (0-based) of the first profile a macro played once,
+  // as the customizer would: the section changed and 1226 sent.
+  void GiveFirstProfileAMacro(int button, std::initializer_list<MacroAction> actions) {
+    plat::MappingBlock section = world.sync.MappingBytes(names::kSharedSection);
+    ASSERT_EQ(section.size, sizeof(ProfileData));
+    auto block = std::make_unique<ProfileData>();
+    std::memcpy(block.get(), section.data, sizeof(ProfileData));
+    MacroKeyInfo& record = block->Profiles[0].MacroKeyInfo[button];
+    record.FunctionType = kFunctionMacro;
+    record.RepeatCount = 1;
+    record.ActionCount = static_cast<std::uint16_t>(actions.size());
+    std::copy(actions.begin(), actions.end(), record.Actions);
+    std::memcpy(section.data, block.get(), sizeof(ProfileData));
+    Send(msg::kCustomizerReload, 0, 0);
   }
 
   // The call log without the posts that Send made on the test's behalf.

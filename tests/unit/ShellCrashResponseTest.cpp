@@ -2,7 +2,6 @@
 // releases them and removes the tray icon; once shutdown has begun, a crash
 // no longer restarts the monitor.
 #include <atomic>
-#include <cstring>
 
 #include "tests/unit/MonitorFixture.h"
 
@@ -29,20 +28,10 @@ class CrashResponseTest : public MonitorTest {
   // Button 3 presses Ctrl and A, waits long, then presses B; the macro
   // thread is held in the long wait until the test lets it go on.
   void HoldCtrlAndA() {
-    plat::MappingBlock section = world.sync.MappingBytes(names::kSharedSection);
-    ASSERT_EQ(section.size, sizeof(ProfileData));
-    auto block = std::make_unique<ProfileData>();
-    std::memcpy(block.get(), section.data, sizeof(ProfileData));
-    MacroKeyInfo& record = block->Profiles[0].MacroKeyInfo[2];
-    record.FunctionType = kFunctionMacro;
-    record.RepeatCount = 1;
-    record.ActionCount = 4;
-    record.Actions[0] = {kLeftControl, kPress, 10};
-    record.Actions[1] = {kKeyA, kPress, 10};
-    record.Actions[2] = {kLeftButton, kWaitOnly, kLongWaitMs};
-    record.Actions[3] = {kKeyB, kPress, 10};
-    std::memcpy(section.data, block.get(), sizeof(ProfileData));
-    Send(msg::kCustomizerReload, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(GiveFirstProfileAMacro(2, {{kLeftControl, kPress, 10},
+                                                       {kKeyA, kPress, 10},
+                                                       {kLeftButton, kWaitOnly, kLongWaitMs},
+                                                       {kKeyB, kPress, 10}}));
 
     world.input.SetWaitHook([this](std::uint32_t ms, std::uint64_t) {
       if (ms < kLongWaitMs - 10) return;  // the sleep of the long wait

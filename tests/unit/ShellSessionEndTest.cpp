@@ -1,7 +1,6 @@
 // Logoff and system shutdown: WM_QUERYENDSESSION and WM_ENDSESSION, handled
 // on the window thread while a macro holds keys on the macro thread.
 #include <atomic>
-#include <cstring>
 
 #include "tests/unit/MonitorFixture.h"
 
@@ -25,19 +24,8 @@ class SessionEndTest : public MonitorTest {
 
   // Button 3 plays A down, the left button down with a long wait, B down.
   void GiveButton3AMacro() {
-    plat::MappingBlock section = world.sync.MappingBytes(names::kSharedSection);
-    ASSERT_EQ(section.size, sizeof(ProfileData));
-    auto block = std::make_unique<ProfileData>();
-    std::memcpy(block.get(), section.data, sizeof(ProfileData));
-    MacroKeyInfo& record = block->Profiles[0].MacroKeyInfo[2];
-    record.FunctionType = kFunctionMacro;
-    record.RepeatCount = 1;
-    record.ActionCount = 3;
-    record.Actions[0] = {kKeyA, kPress, 10};
-    record.Actions[1] = {kLeftButton, kPress, kLongWaitMs};
-    record.Actions[2] = {kKeyB, kPress, 10};
-    std::memcpy(section.data, block.get(), sizeof(ProfileData));
-    Send(msg::kCustomizerReload, 0, 0);
+    GiveFirstProfileAMacro(
+        2, {{kKeyA, kPress, 10}, {kLeftButton, kPress, kLongWaitMs}, {kKeyB, kPress, 10}});
   }
 
   // Presses button 3 and holds the macro thread in the long wait until the
