@@ -2,26 +2,31 @@
 // into input_target and timed by the target's clock, 40 actions of 10 ms,
 // 200 of 1 ms (40 actions played five times) and 800 of 10 ms (40 played 20
 // times, 8 s), and what the monitor's CPU time over the playback comes to,
-// as a share of one core. The macro's start is not seen by the target, so
-// the time origin is the one that makes the least late action exactly on
-// time; each action's lateness counts from it. BENCH_LOAD_THREADS=N keeps N
-// threads of this process busy through the measured playback of the long
-// macro (a loaded machine). The figures are printed; only missing or
-// misordered keys fail.
+// as a share of one core. Each action's lateness counts against the
+// player's own timeline (MacroLateness.h). The same keys are then played
+// by macro_reference.exe, which makes only the input calls on the same
+// timeline and wait: the floor the system leaves. BENCH_LOAD_THREADS=N
+// keeps N threads of this process busy through the measured playbacks of
+// the long macro (a loaded machine). The figures are printed; only missing
+// or misordered keys fail.
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <thread>
 #include <vector>
 
 #include "BenchFigures.h"
+#include "Files.h"
 #include "InputProfile.h"
 #include "InputTarget.h"
+#include "MacroLateness.h"
 #include "MonitorTest.h"
+#include "Processes.h"
 #include "TargetMessages.h"
 
 namespace e2e {
@@ -72,10 +77,108 @@ int LoadThreads() { return std::atoi(bench::Environment("BENCH_LOAD_THREADS").c_
 
 bool IsKey(const TargetMessage& message) { return message.IsKey(); }
 
+constexpr UINT kPlayReference = WM_APP + 2;  // macro_reference.exe's request
+constexpr char kReferenceTitle[] = "macro reference";
+
+// One measured playback: its keys as the target saw them and the player's
+// CPU time over it.
+struct Playback {
+  std::vector<TargetMessage> keys;
+  double cpuMs = 0;
+};
+
+// What the figures of one player are made of.
+struct PlaybackFigures {
+  double playedMs;
+  double storedMs;
+  bench::MacroLateness lateness;
+  double cpuPercent;
+};
+
+PlaybackFigures FiguresOf(const Playback& playback, const MacroShape& shape) {
+  std::vector<double> arrivalsMs;
+  for (const TargetMessage& key : playback.keys) {
+    arrivalsMs.push_back(static_cast<double>(key.us) / 1000.0);
+  }
+  PlaybackFigures figures;
+  figures.lateness = bench::LatenessOnTimelines(arrivalsMs, shape.delayMs);
+  const double firstDue = arrivalsMs.front() - figures.lateness.lateMs.front();
+  figures.storedMs = static_cast<double>(shape.delayMs) * static_cast<double>(arrivalsMs.size());
+  figures.playedMs = arrivalsMs.back() - firstDue + shape.delayMs;
+  // The time from the request to the last key is a little longer than the
+  // playback; the share is of the playback.
+  figures.cpuPercent = 100 * playback.cpuMs / figures.playedMs;
+  return figures;
+}
+
 class MacroBenchmark : public MonitorTest {
  protected:
   void Measure(const MacroShape& shape);
+
+  // Asks `request` for the macro twice: the first playback warms up what
+  // Wine does once per process (the first key a process sends takes tens
+  // of ms to arrive); the second is measured. `seen` keys came before.
+  Playback PlayTwice(const MacroShape& shape, const std::vector<ExpectedMessage>& expected,
+                     size_t seen, const bench::CommandLineParts& player,
+                     const std::function<bool()>& request);
+
+  InputTarget* target_ = nullptr;
 };
+
+Playback MacroBenchmark::PlayTwice(const MacroShape& shape,
+                                   const std::vector<ExpectedMessage>& expected, size_t seen,
+                                   const bench::CommandLineParts& player,
+                                   const std::function<bool()>& request) {
+  Playback playback;
+  const DWORD boundMs = 2 * shape.delayMs * static_cast<DWORD>(expected.size()) + 5000;
+  EXPECT_TRUE(request());
+  if (target_->WaitForMessages(seen + expected.size(), IsKey, boundMs).size() <
+      seen + expected.size()) {
+    ADD_FAILURE() << "the first playback did not arrive";
+    return playback;
+  }
+  std::vector<TargetMessage> all;
+  {
+    BusyThreads load(shape.underLoad ? LoadThreads() : 0);
+    const double cpuStart = bench::CpuMs(player);
+    EXPECT_TRUE(request());
+    // Reading the target's log while the keys come would compete with them
+    // (under Wine each read goes through the server that delivers them).
+    Sleep(shape.delayMs * static_cast<DWORD>(expected.size()));
+    all = target_->WaitForMessages(seen + 2 * expected.size(), IsKey, boundMs);
+    playback.cpuMs = bench::CpuMs(player) - cpuStart;
+  }
+  if (all.size() != seen + 2 * expected.size()) {
+    ADD_FAILURE() << "the measured playback brought " << all.size() - seen - expected.size()
+                  << " keys of " << expected.size();
+    return playback;
+  }
+  playback.keys.assign(all.begin() + static_cast<long>(seen + expected.size()), all.end());
+  EXPECT_TRUE(input::MessagesAre(playback.keys, expected));
+  return playback;
+}
+
+void PrintFigures(const std::string& name, const char* player, const PlaybackFigures& figures) {
+  const std::vector<double>& late = figures.lateness.lateMs;
+  const double p99 = bench::Percentile(late, 0.99);
+  const double worst = *std::max_element(late.begin(), late.end());
+  const double ratio = figures.playedMs / figures.storedMs;
+  char report[400];
+  std::snprintf(report, sizeof report,
+                "[ BENCHMARK ] macro %s, %s: %zu actions played in %.2f ms against %.0f ms "
+                "stored, ratio %.4f; lateness 99th percentile %.2f ms, worst %.2f ms; %d stalls "
+                "moved the timeline by %.2f ms; CPU %.2f %% of a core",
+                name.c_str(), player, late.size(), figures.playedMs, figures.storedMs, ratio, p99,
+                worst, figures.lateness.stalls, figures.lateness.stalledMs, figures.cpuPercent);
+  std::cout << report << std::endl;
+  const std::string prefix = "macro_" + name + (std::string(player) == "monitor" ? "" : "_reference");
+  bench::PrintFigure(prefix + "_ratio", ratio);
+  bench::PrintFigure(prefix + "_p99_ms", p99);
+  bench::PrintFigure(prefix + "_worst_ms", worst);
+  bench::PrintFigure(prefix + "_stalls", figures.lateness.stalls);
+  bench::PrintFigure(prefix + "_stalled_ms", figures.lateness.stalledMs);
+  bench::PrintFigure(prefix + "_cpu_percent", figures.cpuPercent);
+}
 
 void MacroBenchmark::Measure(const MacroShape& shape) {
   std::vector<MacroAction> actions;
@@ -97,66 +200,47 @@ void MacroBenchmark::Measure(const MacroShape& shape) {
   ASSERT_TRUE(bench::ReplaceMonitor(folder.File("monitor.exe")));
   ASSERT_NE(WaitForMonitorWindow(StartMonitor()), nullptr);
   InputTarget target(folder.File("input_target.log"), "");
+  target_ = &target;
   std::string error;
   ASSERT_TRUE(target.WaitUntilReady(&error)) << error;
   ASSERT_TRUE(target.BringToFront());
   const POINT centre = target.Centre("keys");
   SetCursorPos(centre.x, centre.y);
 
-  // The first playback warms up what Wine does once per process (the first
-  // key of a process takes tens of ms to arrive); the second is measured.
-  ASSERT_EQ(Vmousectl("event 0x4000 " + std::to_string(kMacroButton)), 0u);
-  const DWORD boundMs = 2 * shape.delayMs * static_cast<DWORD>(expected.size()) + 5000;
-  ASSERT_EQ(target.WaitForMessages(expected.size(), IsKey, boundMs).size(), expected.size());
-  const bench::CommandLineParts monitorLine = {folder.File("monitor.exe")};
-  std::vector<TargetMessage> both;
-  double cpuMs;
-  {
-    BusyThreads load(shape.underLoad ? LoadThreads() : 0);
-    const double cpuStart = bench::CpuMs(monitorLine);
-    ASSERT_EQ(Vmousectl("event 0x4000 " + std::to_string(kMacroButton)), 0u);
-    both = target.WaitForMessages(2 * expected.size(), IsKey, boundMs);
-    cpuMs = bench::CpuMs(monitorLine) - cpuStart;
-  }
-  ASSERT_EQ(both.size(), 2 * expected.size());
-  const std::vector<TargetMessage> keys(both.begin() + static_cast<long>(expected.size()),
-                                        both.end());
-  ASSERT_TRUE(input::MessagesAre(keys, expected));
+  const Playback monitor =
+      PlayTwice(shape, expected, 0, {folder.File("monitor.exe")}, [this] {
+        return Vmousectl("event 0x4000 " + std::to_string(kMacroButton)) == 0;
+      });
+  ASSERT_FALSE(monitor.keys.empty());
 
-  std::vector<double> storedMs;
-  double stored = 0;
-  double origin = 1e300;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    storedMs.push_back(stored);
-    origin = std::min(origin, static_cast<double>(keys[i].us) / 1000.0 - stored);
-    stored += shape.delayMs;
-  }
-  std::vector<double> lateness;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    lateness.push_back(static_cast<double>(keys[i].us) / 1000.0 - origin - storedMs[i]);
-  }
-  const double playedMs = static_cast<double>(keys.back().us) / 1000.0 - origin + shape.delayMs;
-  const double ratio = playedMs / stored;
-  const double p99 = bench::Percentile(lateness, 0.99);
-  const double worst = *std::max_element(lateness.begin(), lateness.end());
-  // The time from the button event to the last key is a little longer than
-  // the playback; the share is of that time.
-  const double cpuPercent = 100 * cpuMs / playedMs;
-  char report[400];
-  std::snprintf(report, sizeof report,
-                "[ BENCHMARK ] macro %s%s: %zu actions played in %.2f ms against %.0f ms stored, "
-                "ratio %.4f; lateness 99th percentile %.2f ms, worst %.2f ms; monitor CPU "
-                "%.1f ms, %.2f %% of a core",
-                shape.name, shape.underLoad ? " under load" : "", keys.size(), playedMs, stored,
-                ratio, p99, worst, cpuMs, cpuPercent);
-  std::cout << report << std::endl;
-  const std::string name = std::string("macro_") + shape.name + (shape.underLoad ? "_loaded" : "");
-  bench::PrintFigure(name + "_ratio", ratio);
-  bench::PrintFigure(name + "_p99_ms", p99);
-  bench::PrintFigure(name + "_worst_ms", worst);
-  bench::PrintFigure(name + "_cpu_percent", cpuPercent);
+  const std::string referenceArguments =
+      std::to_string(shape.delayMs) + " " + std::to_string(shape.passes);
+  ChildProcess reference(JoinPath(ProgramDirectory(), "macro_reference.exe"), referenceArguments,
+                         folder.Path());
+  ASSERT_TRUE(reference.Started());
+  HWND referenceWindow = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    referenceWindow = FindWindowOfProcess(kReferenceTitle, reference.Id());
+    return referenceWindow != nullptr;
+  }));
+  const Playback floor = PlayTwice(
+      shape, expected, 2 * expected.size(), {"macro_reference.exe", referenceArguments}, [&] {
+        return PostMessageA(referenceWindow, kPlayReference, 0, 0) != FALSE;
+      });
+  PostMessageA(referenceWindow, WM_CLOSE, 0, 0);
+  if (!reference.WaitForExit(5000)) reference.Terminate();
+  ASSERT_FALSE(floor.keys.empty());
+
+  const std::string name = std::string(shape.name) + (shape.underLoad ? "_loaded" : "");
+  const PlaybackFigures monitorFigures = FiguresOf(monitor, shape);
+  const PlaybackFigures floorFigures = FiguresOf(floor, shape);
+  PrintFigures(name, "monitor", monitorFigures);
+  PrintFigures(name, "reference", floorFigures);
   const std::string label = bench::Environment("BENCH_LABEL");
-  bench::WriteSeries(name + "_" + (label.empty() ? "after" : label) + ".txt", lateness);
+  bench::WriteSeries("macro_" + name + "_" + (label.empty() ? "after" : label) + ".txt",
+                     monitorFigures.lateness.lateMs);
+  bench::WriteSeries("macro_" + name + "_reference_" + (label.empty() ? "after" : label) + ".txt",
+                     floorFigures.lateness.lateMs);
 }
 
 TEST_F(MacroBenchmark, FortyActionsOf10ms) { Measure({"40x10ms", 10, 1}); }

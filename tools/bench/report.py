@@ -95,7 +95,8 @@ def plot(folder, path, before_commit):
     fig, axes = plt.subplots(2, 2, figsize=(12, 9))
     for axis, (key, title, delay) in zip(axes.flat, MACROS):
         for label, colour, name in [(f"before ({before_commit})", "tab:red", "before"),
-                                    ("after", "tab:blue", "after")]:
+                                    ("after", "tab:blue", "after"),
+                                    ("macro_reference.exe", "tab:green", "reference_after")]:
             lateness = series(folder, f"macro_{key}_{name}.txt")
             stored = [i * delay for i in range(len(lateness))]
             axis.plot(stored, lateness, marker=".", linestyle="-", linewidth=0.8, color=colour,
@@ -153,17 +154,31 @@ def main():
          "", "<= 1.02"),
     ]
     for key, title, _ in MACROS:
+        floor = f"macro_{key}_reference"
         rows.append((f"macro of {title}: duration / stored delays",
                      shown(get(f"macro_{key}_ratio"), 4), shown(was.get(f"macro_{key}_ratio"), 4),
                      "<= 1.005"))
-        rows.append((f"the same macro: lateness against its stored time, 99th percentile; worst",
+        rows.append((f"the same macro: lateness against the player's timeline, 99th percentile; "
+                     "worst",
                      f"{shown(get(f'macro_{key}_p99_ms'), 2, ' ms')}; "
                      f"{shown(get(f'macro_{key}_worst_ms'), 2, ' ms')}",
                      f"{shown(was.get(f'macro_{key}_p99_ms'), 2, ' ms')}; "
                      f"{shown(was.get(f'macro_{key}_worst_ms'), 2, ' ms')}",
                      "<= 1 ms; <= 2 ms"))
-        rows.append((f"the same macro: the monitor's CPU time over the playback, share of a core",
-                     shown(get(f"macro_{key}_cpu_percent"), 2, " %"),
+        rows.append(("the same keys from macro_reference.exe (the same input calls on the same "
+                     "timeline and wait): lateness, 99th percentile; worst",
+                     f"{shown(get(f'{floor}_p99_ms'), 2, ' ms')}; "
+                     f"{shown(get(f'{floor}_worst_ms'), 2, ' ms')}", "", ""))
+        rows.append(("the same macro: stalls (actions sent more than 5 ms late) that moved the "
+                     "timeline, and by how much in all; macro_reference.exe",
+                     f"{shown(get(f'macro_{key}_stalls'), 0)} ({shown(get(f'macro_{key}_stalled_ms'), 1, ' ms')}); "
+                     f"{shown(get(f'{floor}_stalls'), 0)} ({shown(get(f'{floor}_stalled_ms'), 1, ' ms')})",
+                     f"{shown(was.get(f'macro_{key}_stalls'), 0)} "
+                     f"({shown(was.get(f'macro_{key}_stalled_ms'), 1, ' ms')})", ""))
+        rows.append((f"the same macro: the monitor's CPU time over the playback, share of a core; "
+                     "macro_reference.exe's",
+                     f"{shown(get(f'macro_{key}_cpu_percent'), 2, ' %')}; "
+                     f"{shown(get(f'{floor}_cpu_percent'), 2, ' %')}",
                      shown(was.get(f"macro_{key}_cpu_percent"), 2, " %"),
                      "<= 2 %" if key.startswith("800") else ""))
     rows += [
