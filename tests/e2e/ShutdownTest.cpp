@@ -6,14 +6,12 @@
 #include <iostream>
 
 #include "ExpectedBlock.h"
+#include "ExpectedUpload.h"
 #include "MonitorTest.h"
 #include "SharedSection.h"
 
 namespace e2e {
 namespace {
-
-const Bytes kStartCommand = HexBytes("01 88 00 00 00 00 00 76");
-const Bytes kActiveProfileCommand = HexBytes("02");
 
 enum class Ending { kClose, kCloseSent, kQuitToWindow, kQuitToThread };
 
