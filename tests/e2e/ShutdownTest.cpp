@@ -81,8 +81,11 @@ TEST_P(Shutdown, ClosesTheDriverAfterItsLastWriteAndReleasesTheInstance) {
   const VirtualMouseLog log = folder.MouseLog();
   ASSERT_TRUE(CallsInOrder(log, {"Close_FeatureDevice", "Close_ReportDevice", "Close_DevMonitor"}));
   EXPECT_GT(log.Find("Close_FeatureDevice"), log.LastWrite()) << log.Text();
+  // The monitor posts WM_CLOSE to the companions, so each may log it after the
+  // monitor has ended.
   for (const Companion& companion : kStartedCompanions) {
-    EXPECT_TRUE(folder.LogOf(companion).Received(WM_CLOSE)) << companion.program;
+    EXPECT_TRUE(WaitFor([&] { return folder.LogOf(companion).Received(WM_CLOSE); }))
+        << companion.program;
   }
 
   HANDLE instance = OpenMutexA(SYNCHRONIZE, FALSE, kInstanceMutex);
