@@ -8,12 +8,6 @@ file(GLOB unit_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
 add_executable(unit_tests ${unit_sources})
 target_link_libraries(unit_tests PRIVATE shell platform_portable qmxprofile_commands
   GTest::gtest GTest::gtest_main)
-# GoogleTest's header and the standard headers most test files include are
-# the larger part of what each one compiles: parsed once, not per file.
-target_precompile_headers(unit_tests PRIVATE <gtest/gtest.h> <cstdint> <cstring> <memory>
-  <string> <vector>)
-include(GoogleTest)
-gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 
 # The sample profiles of ./run, written by the demo's own script, and the
 # golden outputs of qmxprofile for them (tests/golden/qmxprofile).
@@ -27,6 +21,19 @@ add_custom_command(
   COMMENT "Writing the sample profiles of ./run to ${demo_samples}")
 add_custom_target(demo_samples DEPENDS ${demo_samples}/config/Default0.gmp)
 add_dependencies(unit_tests demo_samples)
-target_compile_definitions(unit_tests PRIVATE
+# Only the file that reads them is given these paths, and it is compiled on
+# its own: they name this checkout, so the compiler cache cannot give what it
+# compiled to another clone, and every other test file's object can be.
+set(golden_test ${CMAKE_SOURCE_DIR}/tests/unit/CliGoldenTest.cpp)
+set_property(SOURCE ${golden_test} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+set_property(SOURCE ${golden_test} PROPERTY COMPILE_DEFINITIONS
   DEMO_SAMPLES_DIR="${demo_samples}"
   QMXPROFILE_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/golden/qmxprofile")
+# The test files are compiled in batches (cmake/CompileInBatches.cmake; the
+# constants they share are in MacroCodes.h). In a batch every test file counts
+# as included, which GCC's warning about a class deriving from a name of an
+# anonymous namespace is meant for; it is off here.
+compile_in_batches(unit_tests 8)
+target_compile_options(unit_tests PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+include(GoogleTest)
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)

@@ -1,5 +1,7 @@
 #include "ConsoleProgram.h"
 
+#include <sstream>
+
 #include "Files.h"
 
 namespace e2e {
@@ -70,5 +72,16 @@ ConsoleRun RunConsoleProgram(const std::string& program, const std::string& argu
 }
 
 std::string BuiltTool(const std::string& name) { return JoinPath(ProgramDirectory(), name); }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
 
 }  // namespace e2e

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -42,6 +43,9 @@ struct ConsoleRun {
 
 ConsoleRun RunConsoleProgram(const std::string& program, const std::string& arguments,
                              DWORD boundMs = 30000);
+
+// The lines of a program's output, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
 
 // The folder of this test program + name: the tools are built beside it.
 std::string BuiltTool(const std::string& name);

@@ -11,6 +11,7 @@
 #include "CrashFolder.h"
 #include "CustomizerStandIn.h"
 #include "ExpectedUpload.h"
+#include "InputCodes.h"
 #include "InputTest.h"
 #include "SharedSection.h"
 #include "TrayIconQuery.h"
@@ -19,13 +20,9 @@ namespace e2e {
 namespace input {
 namespace {
 
-constexpr unsigned kVkA = 0x41, kScanA = 0x1E;
-constexpr unsigned kVkControl = 0x11, kScanControl = 0x1D;
 constexpr uint8_t kLeftControl = 0xE0;
 // A mouse code with neither press nor release only waits.
 constexpr ActionKind kWaitOnly = static_cast<ActionKind>(3);
-constexpr unsigned kButtonEvent = 0x4000;
-constexpr int kMacroButton = 3;
 constexpr uint16_t kLongWaitMs = 30000;
 // From the end of the crashed process.
 constexpr DWORD kTakeOverBoundMs = 5000;
@@ -33,8 +30,6 @@ constexpr DWORD kTakeOverBoundMs = 5000;
 // removing the tray icon up to two when the window thread crashed.
 constexpr DWORD kCrashResponseBoundMs = 15000;
 constexpr std::uint64_t kRestartWindowSeconds = 600;
-
-bool IsInput(const TargetMessage& message) { return message.IsKey() || message.IsButton(); }
 
 // A way to crash the monitor: the fault of the virtual mouse, and the
 // command that then makes the library run into it (none: it faults at once).

@@ -1,11 +1,9 @@
 // Removal and arrival of the mouse, injected through vmousectl.exe.
+#include "ExpectedUpload.h"
 #include "MonitorTest.h"
 
 namespace e2e {
 namespace {
-
-const Bytes kStartCommand = HexBytes("01 88 00 00 00 00 00 76");
-const Bytes kActiveProfileCommand = HexBytes("02");
 
 class DeviceArrival : public MonitorTest {};
 

@@ -2,12 +2,11 @@
 // first full upload that follows it when the mouse is present.
 #include <cstdio>
 
+#include "ExpectedUpload.h"
 #include "MonitorTest.h"
 
 namespace e2e {
 namespace {
-
-const Bytes kStartCommand = HexBytes("01 88 00 00 00 00 00 76");
 
 std::string HexId(unsigned value) {
   char text[16];

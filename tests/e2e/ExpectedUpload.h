@@ -26,6 +26,10 @@ struct ExpectedCommand {
 
 // DeviceCommand: code, bytes 1 and 2, the rest 0, then the checksum.
 Bytes DeviceCommand(unsigned code, unsigned byte1, unsigned byte2);
+// The command the monitor starts the mouse with, and the one that asks for
+// its active on-board profile.
+inline const Bytes kStartCommand = HexBytes("01 88 00 00 00 00 00 76");
+inline const Bytes kActiveProfileCommand = HexBytes("02");
 // ReportInterval of a PollingRate.
 unsigned ReportInterval(std::int32_t pollingRate);
 // The 128-byte SettingsBlock of record `record` (0 to 3) of block.

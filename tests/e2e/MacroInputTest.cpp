@@ -3,6 +3,7 @@
 // their order, the held-key repeat, a stop and the keys it releases.
 #include <windows.h>
 
+#include "InputCodes.h"
 #include "InputTest.h"
 
 namespace e2e {
@@ -11,17 +12,8 @@ namespace {
 
 // Virtual keys and US-layout scan codes as the target window sees them. The
 // player sends the generic VK_SHIFT for left Shift, with VK_SHIFT's scan code.
-constexpr unsigned kVkA = 0x41, kScanA = 0x1E;
-constexpr unsigned kVkB = 0x42, kScanB = 0x30;
 constexpr unsigned kVkC = 0x43, kScanC = 0x2E;
 constexpr unsigned kVkShift = 0x10, kScanShift = 0x2A;
-constexpr unsigned kVkControl = 0x11, kScanControl = 0x1D;
-
-constexpr unsigned kButtonEvent = 0x4000;
-constexpr unsigned kReleased = 0x0100;
-constexpr int kMacroButton = 3;
-
-bool IsInput(const TargetMessage& message) { return message.IsKey() || message.IsButton(); }
 
 std::vector<ExpectedMessage> Repeated(const std::vector<ExpectedMessage>& pass, int times) {
   std::vector<ExpectedMessage> all;

@@ -2,6 +2,7 @@
 // chosen by the profile's MediaOption, and the volume and mute keys.
 #include <windows.h>
 
+#include "InputCodes.h"
 #include "InputTest.h"
 
 namespace e2e {
@@ -9,8 +10,6 @@ namespace input {
 namespace {
 
 constexpr unsigned kMediaEvent = 0xF000;
-constexpr unsigned kProfileEvent = 0x7000;
-constexpr unsigned kReleased = 0x0100;
 constexpr int kWinamp = 3;
 // lParam of a multimedia key stroke: repeat count 1, scan code 0, extended.
 constexpr unsigned long kStrokeDown = 0x01000001;

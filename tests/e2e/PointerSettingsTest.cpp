@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AppliedPointerSettings.h"
+#include "InputCodes.h"
 #include "InputTest.h"
 #include "PointerRegistry.h"
 #include "UnderWine.h"
@@ -14,7 +15,6 @@ namespace e2e {
 namespace input {
 namespace {
 
-constexpr unsigned kProfileEvent = 0x7000;
 constexpr UINT kProfileChangedNotice = 1255;
 constexpr int kOnePage = -1;
 

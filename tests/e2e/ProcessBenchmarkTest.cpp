@@ -33,7 +33,7 @@ constexpr DWORD kUploadBoundMs = 20000;
 constexpr char kEchoTitle[] = "bench reference echo";
 constexpr char kNoticeTitle[] = "bench reference notice";
 constexpr char kWindowTitle[] = "bench reference window";
-constexpr char kCpiProfile[] =
+constexpr char kCpiNoticeProfile[] =
     "[Setting]\r\nCpiStep=0\r\nCpiLevel_X0=9\r\nCpiLevel_X1=11\r\nCpiLevel_X2=20\r\n";
 
 std::string ReferenceProgram() { return JoinPath(ProgramDirectory(), "bench_reference.exe"); }
@@ -153,7 +153,7 @@ TEST_F(ProcessBenchmark, CpiEventToOsdNotice) {
   OsdSettings osd;
   osd.showCpi = 1;
   WriteConfigWithOsd(osd);
-  folder.WriteProfile(0, kCpiProfile);
+  folder.WriteProfile(0, kCpiNoticeProfile);
   // The probe's snapshot is the arrival time.
   std::unique_ptr<OsdProbeWindow> probe =
       ReplaceOsdProgram([] { return std::to_string(bench::NowUs()); });

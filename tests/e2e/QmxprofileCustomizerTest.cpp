@@ -21,26 +21,6 @@ namespace {
 constexpr std::size_t kProfileOffset = 4;
 constexpr std::size_t kProfileSize = 8456;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-// A write as `upload --hex` prints it.
-std::string HexLine(const DriverCall& write) {
-  std::string digits;
-  for (const char c : HexText(write.data)) {
-    if (c != ' ') digits += c;
-  }
-  return write.name + " " + digits;
-}
-
 // One command of an upload and the data packets after it.
 using Group = std::vector<std::string>;
 
@@ -63,13 +43,13 @@ std::string Hex2(int value) {
 }
 
 // Profile slot's settings block, and its button table with the macros after it.
-Group SettingsBlockOf(const std::vector<Group>& groups, int slot) {
+Group SettingsGroupOf(const std::vector<Group>& groups, int slot) {
   for (const Group& group : groups) {
     if (CommandOf(group) == "0C" + Hex2(slot)) return group;
   }
   return {};
 }
-Group ButtonDataOf(const std::vector<Group>& groups, int slot) {
+Group ButtonGroupOf(const std::vector<Group>& groups, int slot) {
   Group data;
   for (std::size_t i = 0; i < groups.size(); ++i) {
     if (CommandOf(groups[i]) != "0D" + Hex2(slot)) continue;
@@ -143,7 +123,7 @@ TEST_F(QmxprofileCustomizer, ApplySendsTheProfileAsUploadHexPrintsItAndNothingOf
   const ConsoleRun dryRun = Qmx("upload --hex --slot 2 \"" + file + "\"");
   ASSERT_EQ(dryRun.exitCode, 0u);
   const std::vector<Group> expected = Groups(Lines(dryRun.out));
-  ASSERT_GT(ButtonDataOf(expected, 2).size(), 3u) << "the profile has macros: " << dryRun.out;
+  ASSERT_GT(ButtonGroupOf(expected, 2).size(), 3u) << "the profile has macros: " << dryRun.out;
 
   const std::size_t from = CallsSoFar();
   const ConsoleRun apply = Qmx("apply \"" + file + "\" --profile 2 --force");
@@ -153,8 +133,8 @@ TEST_F(QmxprofileCustomizer, ApplySendsTheProfileAsUploadHexPrintsItAndNothingOf
   EXPECT_NE(apply.out.find("the monitor answered after "), std::string::npos) << apply.out;
 
   const std::vector<Group> sent = Groups(WritesSince(from));
-  EXPECT_EQ(SettingsBlockOf(sent, 2), SettingsBlockOf(expected, 2));
-  EXPECT_EQ(ButtonDataOf(sent, 2), ButtonDataOf(expected, 2));
+  EXPECT_EQ(SettingsGroupOf(sent, 2), SettingsGroupOf(expected, 2));
+  EXPECT_EQ(ButtonGroupOf(sent, 2), ButtonGroupOf(expected, 2));
   EXPECT_EQ(ButtonTables(sent), 1) << "no button table of an unchanged profile";
   EXPECT_EQ(ReadFileText(folder.File("config\\Default1.gmp")), ReadFileText(file));
 
@@ -175,7 +155,7 @@ TEST_F(QmxprofileCustomizer, ApplySendsTheProfileAsUploadHexPrintsItAndNothingOf
   const std::vector<Group> fifthSent = Groups(WritesSince(fifthFrom));
   EXPECT_EQ(ButtonTables(fifthSent), 0);
   for (int slot = 1; slot <= 4; ++slot) {
-    EXPECT_EQ(SettingsBlockOf(fifthSent, slot), SettingsBlockOf(sent, slot)) << slot;
+    EXPECT_EQ(SettingsGroupOf(fifthSent, slot), SettingsGroupOf(sent, slot)) << slot;
   }
 }
 
@@ -256,11 +236,11 @@ TEST_F(QmxprofileCustomizer, BackupChangeRestoreGivesBackTheFilesAndTheUploads) 
   const std::vector<Group> restored = Groups(WritesSince(from));
   for (int slot = 1; slot <= 4; ++slot) {
     SCOPED_TRACE(slot);
-    EXPECT_EQ(SettingsBlockOf(restored, slot), SettingsBlockOf(arrival, slot));
+    EXPECT_EQ(SettingsGroupOf(restored, slot), SettingsGroupOf(arrival, slot));
     if (profiles_.files[slot - 1]) {
-      EXPECT_EQ(ButtonDataOf(restored, slot), ButtonDataOf(arrival, slot));
+      EXPECT_EQ(ButtonGroupOf(restored, slot), ButtonGroupOf(arrival, slot));
     } else {
-      EXPECT_TRUE(ButtonDataOf(restored, slot).empty()) << "not in the backup, not sent";
+      EXPECT_TRUE(ButtonGroupOf(restored, slot).empty()) << "not in the backup, not sent";
     }
   }
 }

@@ -14,32 +14,12 @@
 namespace e2e {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 std::wstring Utf16(const std::string& ansi) {
   std::wstring wide(ansi.size() + 1, L'\0');
   const int length = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, &wide[0],
                                          static_cast<int>(wide.size()));
   wide.resize(length > 0 ? length - 1 : 0);
   return wide;
-}
-
-// A write as `upload --hex` prints it.
-std::string HexLine(const DriverCall& write) {
-  std::string digits;
-  for (const char c : HexText(write.data)) {
-    if (c != ' ') digits += c;
-  }
-  return write.name + " " + digits;
 }
 
 class Qmxprofile : public MonitorTest {

@@ -8,6 +8,7 @@
 // macro's wait or the upload's stop.
 #include <windows.h>
 
+#include "InputCodes.h"
 #include "InputTest.h"
 #include "Notices.h"
 #include "TrayIconQuery.h"
@@ -16,14 +17,8 @@ namespace e2e {
 namespace input {
 namespace {
 
-constexpr unsigned kVkA = 0x41, kScanA = 0x1E;
-constexpr unsigned kVkB = 0x42;
-constexpr unsigned kButtonEvent = 0x4000;
-constexpr int kMacroButton = 3;
-constexpr DWORD kLongWaitMs = 8000;
+constexpr DWORD kLongMacroWaitMs = 8000;
 constexpr LPARAM kLogoff = static_cast<LPARAM>(ENDSESSION_LOGOFF);
-
-bool IsInput(const TargetMessage& message) { return message.IsKey() || message.IsButton(); }
 
 class SessionEnd : public InputTest {
  protected:
@@ -33,7 +28,7 @@ class SessionEnd : public InputTest {
     ASSERT_NO_FATAL_FAILURE(StartMonitorWithProfiles({ProfileText().Button(
         kMacroButton, MacroButton(kMacroButton, 1,
                                   {{kKeyA, kPress, 20},
-                                   {kLeftButton, kPress, static_cast<uint16_t>(kLongWaitMs)},
+                                   {kLeftButton, kPress, static_cast<uint16_t>(kLongMacroWaitMs)},
                                    {kKeyB, kPress, 20}}))}));
     ASSERT_NO_FATAL_FAILURE(StartTarget());
     ASSERT_TRUE(WaitFor([&] { return folder.MouseLog().FindWrite("SetFeature", {0x02}) >= 0; }))
@@ -48,7 +43,7 @@ class SessionEnd : public InputTest {
   void ExpectTheHeldOnesReleasedAtOnce() {
     const std::vector<TargetMessage> released = target->NewMessagesOnceSettled(2, 2, IsInput);
     ASSERT_TRUE(MessagesAre(released, {Button(WM_LBUTTONUP), KeyUp(kVkA, kScanA)}));
-    EXPECT_LT(static_cast<double>(released[0].us - held[1].us) / 1000.0, kLongWaitMs / 2.0)
+    EXPECT_LT(static_cast<double>(released[0].us - held[1].us) / 1000.0, kLongMacroWaitMs / 2.0)
         << Describe(released);
     EXPECT_TRUE(
         target->Messages([](const TargetMessage& m) { return m.IsKey() && m.wParam == kVkB; })
@@ -107,7 +102,7 @@ TEST_F(SessionEnd, TheMonitorsOwnEndReleasesWhatAMacroHolds) {
     ASSERT_NE(process, nullptr);
     PostMessageA(monitorWindow, ending, 0, 0);
     // Well before the macro's wait runs out.
-    EXPECT_EQ(WaitForSingleObject(process, kLongWaitMs - 2000), WAIT_OBJECT_0)
+    EXPECT_EQ(WaitForSingleObject(process, kLongMacroWaitMs - 2000), WAIT_OBJECT_0)
         << "the end waited out the macro";
     CloseHandle(process);
     ExpectTheHeldOnesReleasedAtOnce();

@@ -73,6 +73,13 @@ class SharedBlock : public MonitorTest {
 
   StandInLog CustomizerLog() const { return folder.LogOf(kCustomizer); }
 
+  // The customizer logs 1255 first and what it read from the section after,
+  // once it has opened the section and taken the lock.
+  bool WaitForSectionReading() {
+    return WaitFor(
+        [&] { return !SectionReadings(CustomizerLog().Text(), kProfileChanged).empty(); });
+  }
+
   PointerRegistrySaver savedRegistry_;
   FolderProfiles profiles_ = UploadProfiles();
   Bytes loaded_;
@@ -90,6 +97,7 @@ TEST_F(SharedBlock, ProfileSwitchByTheMouseIsInTheSectionBeforeTheCustomizerGets
   ASSERT_EQ(Vmousectl("event 0x7000 3"), 0u);
   ASSERT_TRUE(WaitFor([&] { return CustomizerLog().Received(kProfileChanged); }))
       << CustomizerLog().Text();
+  ASSERT_TRUE(WaitForSectionReading()) << CustomizerLog().Text();
   const std::vector<SectionReading> readings =
       SectionReadings(CustomizerLog().Text(), kProfileChanged);
   ASSERT_EQ(readings.size(), 1u) << CustomizerLog().Text();
@@ -275,6 +283,7 @@ TEST_F(SharedBlock, AHeldLockDelaysTheMonitorsCopyUntilItIsReleased) {
   ASSERT_TRUE(WaitFor([&] { return CustomizerLog().Received(kProfileChanged); }))
       << CustomizerLog().Text();
   EXPECT_GE(CustomizerLog().Messages(kProfileChanged).front().ms, released);
+  ASSERT_TRUE(WaitForSectionReading()) << CustomizerLog().Text();
   const std::vector<SectionReading> readings =
       SectionReadings(CustomizerLog().Text(), kProfileChanged);
   ASSERT_FALSE(readings.empty());

@@ -6,14 +6,12 @@
 #include <iostream>
 
 #include "ExpectedBlock.h"
+#include "ExpectedUpload.h"
 #include "MonitorTest.h"
 #include "SharedSection.h"
 
 namespace e2e {
 namespace {
-
-const Bytes kStartCommand = HexBytes("01 88 00 00 00 00 00 76");
-const Bytes kActiveProfileCommand = HexBytes("02");
 
 enum class Ending { kClose, kCloseSent, kQuitToWindow, kQuitToThread };
 
@@ -83,8 +81,8 @@ TEST_P(Shutdown, ClosesTheDriverAfterItsLastWriteAndReleasesTheInstance) {
   const VirtualMouseLog log = folder.MouseLog();
   ASSERT_TRUE(CallsInOrder(log, {"Close_FeatureDevice", "Close_ReportDevice", "Close_DevMonitor"}));
   EXPECT_GT(log.Find("Close_FeatureDevice"), log.LastWrite()) << log.Text();
-  // The monitor posts the companions their WM_CLOSE and ends: each takes
-  // and records it in its own time.
+  // The monitor posts WM_CLOSE to the companions, so each may log it after the
+  // monitor has ended.
   for (const Companion& companion : kStartedCompanions) {
     EXPECT_TRUE(WaitFor([&] { return folder.LogOf(companion).Received(WM_CLOSE); }))
         << companion.program;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ExpectedBlock.h"
+
 namespace e2e {
 namespace {
 
@@ -14,18 +16,11 @@ constexpr std::size_t kShowCpiOffset = 24;
 constexpr std::size_t kValueHighOffset = 32;
 constexpr std::size_t kValueLowOffset = 36;
 
-constexpr std::size_t kButtonRecordSize = 460;
+using layout::kButtonRecordSize;
+using layout::kMacroNameSize;
 constexpr std::size_t kButtonIndexOffset = 0;
 constexpr std::size_t kFunctionTypeOffset = 1;
 constexpr std::size_t kMacroNameOffset = 12;
-constexpr std::size_t kMacroNameSize = 20;
-
-void PutInt32(std::vector<unsigned char>& record, std::size_t offset, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  for (std::size_t i = 0; i < 4; ++i) {
-    record[offset + i] = static_cast<unsigned char>(bits >> (8 * i));
-  }
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // class calls for, TiltSpeed steps per tilt.
 #include <windows.h>
 
+#include "InputCodes.h"
 #include "InputTest.h"
 #include "UnderWine.h"
 
@@ -11,7 +12,6 @@ namespace input {
 namespace {
 
 constexpr unsigned kTiltEvent = 0x1000;
-constexpr unsigned kButtonEvent = 0x4000;
 // Button 1 carries a macro that types A: the mark that follows a tilt which
 // has no effect, reaching the keyboard window wherever the pointer is.
 constexpr int kMarkButton = 1;

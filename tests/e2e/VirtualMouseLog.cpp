@@ -29,6 +29,14 @@ std::string HexText(const Bytes& bytes) {
   return text;
 }
 
+std::string HexLine(const DriverCall& write) {
+  std::string digits;
+  for (const char c : HexText(write.data)) {
+    if (c != ' ') digits += c;
+  }
+  return write.name + " " + digits;
+}
+
 std::string LoggedHandle(const void* handle) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X",

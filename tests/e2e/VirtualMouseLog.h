@@ -33,6 +33,10 @@ struct DriverCall {
   bool IsWrite() const { return name == "SetFeature" || name == "WriteUSB"; }
 };
 
+// A write as `qmxprofile upload --hex` prints it: the call's name, then its
+// bytes in hex without spaces.
+std::string HexLine(const DriverCall& write);
+
 class VirtualMouseLog {
  public:
   static VirtualMouseLog Read(const std::string& path);

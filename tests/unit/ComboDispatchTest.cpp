@@ -18,7 +18,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The monitor window's timers on a virtual clock in whole milliseconds.
-class FakeTimers : public TimerControl {
+class ComboTimers : public TimerControl {
  public:
   void StartTimer(std::uintptr_t id, std::uint32_t ms) override {
     log.push_back("start " + std::to_string(id) + " " + std::to_string(ms));
@@ -53,7 +53,7 @@ class FakeTimers : public TimerControl {
   std::uint64_t due_ = 0;
 };
 
-constexpr std::uint16_t kRelease = 0x0100;
+constexpr std::uint16_t kComboRelease = 0x0100;
 
 class ComboDispatchTest : public ::testing::Test {
  protected:
@@ -87,7 +87,7 @@ class ComboDispatchTest : public ::testing::Test {
   }
 
   plat::RecordingInputSink sink_;
-  FakeTimers timers_;
+  ComboTimers timers_;
   MacroPlayer player_{sink_};
   ButtonFunctions functions_{sink_, player_, timers_};
   std::unique_ptr<ProfileData> block_;
@@ -99,7 +99,7 @@ TEST_F(ComboDispatchTest, HeldFor1250MsRepeatsAt1000And1100And1200) {
   SetCombination(2, 0x0406);  // Ctrl+C on button 3
   Event(3);
   Hold(1250);
-  Event(3 | kRelease);
+  Event(3 | kComboRelease);
 
   EXPECT_EQ(ticks_, (std::vector<std::uint64_t>{1000, 1100, 1200}));
   EXPECT_EQ(timers_.log, (Lines{"start 102 1000", "stop 102", "start 102 100", "stop 102"}));
@@ -128,9 +128,9 @@ TEST_F(ComboDispatchTest, SecondCombinationTakesTheRepeatOverUntilTheFirstIsRele
   Hold(1050);  // C repeats at 1,000
   Event(2);
   Hold(1050);  // D repeats at 2,050
-  Event(1 | kRelease);
+  Event(1 | kComboRelease);
   Hold(2000);  // no more repeats: D stays down
-  Event(2 | kRelease);
+  Event(2 | kComboRelease);
 
   EXPECT_EQ(ticks_, (std::vector<std::uint64_t>{1000, 2050}));
   EXPECT_EQ(sink_.Lines(), (Lines{"key 11 1D 0", "wait 1", "key 43 2E 0",  // first press
@@ -145,7 +145,7 @@ TEST_F(ComboDispatchTest, MacroButtonStartsItsMacroOnThePressOnly) {
   Record(4).FunctionType = 16;
   Record(4).ActionCount = 1;
   Record(4).Actions[0] = {0x04, 1, 10};
-  Event(5 | kRelease);
+  Event(5 | kComboRelease);
   EXPECT_EQ(posts_, 0);
   Event(5);
   EXPECT_EQ(posts_, 1);
@@ -160,7 +160,7 @@ TEST_F(ComboDispatchTest, IgnoresButtonsOutsideOneToSixteenAndOtherFunctions) {
   for (std::uint16_t argument : {0x0000, 0x0011, 0x00FF, 0x0007, 0x0107}) Event(argument);
   block_->CurrentProfile = -1;
   Event(1);
-  Event(1 | kRelease);
+  Event(1 | kComboRelease);
   EXPECT_TRUE(sink_.Lines().empty());
   EXPECT_TRUE(timers_.log.empty());
   EXPECT_EQ(posts_, 0);
@@ -185,7 +185,7 @@ TEST_F(ComboDispatchTest, ReleasingForACrashReleasesTheHeldCombinationAndStopsEv
   functions_.ReleaseHeldCombination();
   functions_.ReleaseHeldCombination();
   Hold(500);
-  Event(3 | kRelease);
+  Event(3 | kComboRelease);
   Event(4);
   const Lines lines = sink_.Lines();
   EXPECT_EQ(Lines(lines.begin() + static_cast<std::ptrdiff_t>(sent), lines.end()),
@@ -195,7 +195,7 @@ TEST_F(ComboDispatchTest, ReleasingForACrashReleasesTheHeldCombinationAndStopsEv
 TEST_F(ComboDispatchTest, ReleasingForACrashSendsNothingWhenNoCombinationIsHeld) {
   SetCombination(2, 0x0406);
   Event(3);
-  Event(3 | kRelease);
+  Event(3 | kComboRelease);
   const std::size_t sent = sink_.Lines().size();
   functions_.ReleaseHeldCombination();
   EXPECT_EQ(sink_.Lines().size(), sent);

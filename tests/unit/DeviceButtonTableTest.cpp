@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "MacroCodes.h"
 #include "device/ButtonTable.h"
 
 namespace {
@@ -13,8 +14,6 @@ namespace {
 using Entry = std::array<int, 4>;
 using Bytes = std::vector<int>;
 
-constexpr std::uint8_t kPress = 1;
-constexpr std::uint8_t kRelease = 2;
 constexpr std::uint8_t kSentinel = 0xEE;
 
 class ButtonTableTest : public testing::Test {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MacroTimes.h"
+#include "MacroCodes.h"
 #include "input/MacroPlayer.h"
 #include "platform/portable/RecordingInputSink.h"
 #include "profiles/ProfileData.h"
@@ -14,11 +15,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-constexpr std::uint8_t kA = 0x04;  // US: vk 41, scan 1E
-constexpr std::uint8_t kB = 0x05;  // US: vk 42, scan 30
-constexpr std::uint8_t kPress = 1;
-constexpr std::uint8_t kRelease = 2;
 
 MacroSlots Slots(std::initializer_list<MacroAction> actions) {
   MacroSlots slots;
@@ -65,7 +61,7 @@ class MacroPlayerTest : public ::testing::Test {
 };
 
 TEST_F(MacroPlayerTest, TwoPassesOfPressAndReleaseWithZeroDelayAsOneMs) {
-  SetMacro(3, 2, {{kA, kPress, 100}, {kA, kRelease, 0}});
+  SetMacro(3, 2, {{kKeyA, kPress, 100}, {kKeyA, kRelease, 0}});
   Start(3);
   ASSERT_EQ(posts_, 1);
   RunPostedRequests();
@@ -78,7 +74,7 @@ TEST_F(MacroPlayerTest, TwoPassesOfPressAndReleaseWithZeroDelayAsOneMs) {
 TEST_F(MacroPlayerTest, RepeatCountZeroOrLessPlaysOnce) {
   for (std::int32_t repeatCount : {0, -5}) {
     sink_.Reset();
-    SetMacro(0, repeatCount, {{kA, kRelease, 7}});
+    SetMacro(0, repeatCount, {{kKeyA, kRelease, 7}});
     Start(0);
     RunPostedRequests();
     EXPECT_EQ(TimedLines(sink_), Played({"@0 key 41 1E 2"}, 7, "g_iCurAction= 0,start=0,end=1\n"))
@@ -89,10 +85,10 @@ TEST_F(MacroPlayerTest, RepeatCountZeroOrLessPlaysOnce) {
 TEST_F(MacroPlayerTest, NothingIsPostedWithoutAPlayableMacro) {
   SetMacro(0, 1, {});  // ActionCount 0
   Start(0);
-  SetMacro(1, 1, {{kA, kPress, 1}});
+  SetMacro(1, 1, {{kKeyA, kPress, 1}});
   Button(1).FunctionType = 5;
   Start(1);
-  SetMacro(2, 1, {{kA, kPress, 1}});
+  SetMacro(2, 1, {{kKeyA, kPress, 1}});
   Start(16);
   Start(-1);
   block_->CurrentProfile = -1;
@@ -104,9 +100,9 @@ TEST_F(MacroPlayerTest, NothingIsPostedWithoutAPlayableMacro) {
 }
 
 TEST_F(MacroPlayerTest, PlaysTheCopyTakenAtTheStartRequest) {
-  SetMacro(0, 1, {{kA, kPress, 5}});
+  SetMacro(0, 1, {{kKeyA, kPress, 5}});
   Start(0);
-  Button(0).Actions[0].Code = kB;
+  Button(0).Actions[0].Code = kKeyB;
   Button(0).ActionCount = 0;
   RunPostedRequests();
   EXPECT_EQ(TimedLines(sink_), Played({"@0 key 41 1E 0"}, 5, "g_iCurAction= 0,start=0,end=1\n"));
@@ -116,7 +112,7 @@ TEST_F(MacroPlayerTest, PlaysTheCopyTakenAtTheStartRequest) {
 TEST_F(MacroPlayerTest, ActionCountAbove40PlaysTheFortySlots) {
   SetMacro(15, 1, {});
   MacroKeyInfo& record = Button(15);
-  for (MacroAction& action : record.Actions) action = {kA, kRelease, 2};
+  for (MacroAction& action : record.Actions) action = {kKeyA, kRelease, 2};
   record.ActionCount = 200;
   Start(15);
   RunPostedRequests();
@@ -127,7 +123,7 @@ TEST_F(MacroPlayerTest, ActionCountAbove40PlaysTheFortySlots) {
 
 TEST_F(MacroPlayerTest, PlayMacroKeepsIndicesInsideTheSlots) {
   MacroSlots slots;
-  for (MacroAction& action : slots.Actions) action = {kA, kRelease, 3};
+  for (MacroAction& action : slots.Actions) action = {kKeyA, kRelease, 3};
   player_.PlayMacro(slots, -3, 1000, 1);
   const Lines lines = TimedLines(sink_);
   ASSERT_EQ(lines.size(), 2u + 40u + 1u);
@@ -136,7 +132,7 @@ TEST_F(MacroPlayerTest, PlayMacroKeepsIndicesInsideTheSlots) {
 }
 
 TEST_F(MacroPlayerTest, EmptyRangeReturnsAtOnceWithoutTraceOrRaisedResolution) {
-  const MacroSlots slots = Slots({{kA, kPress, 3}, {kA, kRelease, 3}});
+  const MacroSlots slots = Slots({{kKeyA, kPress, 3}, {kKeyA, kRelease, 3}});
   player_.PlayMacro(slots, 2, 2, 1);
   player_.PlayMacro(slots, 2, 1, 1);
   EXPECT_TRUE(sink_.Lines().empty());
@@ -145,7 +141,7 @@ TEST_F(MacroPlayerTest, EmptyRangeReturnsAtOnceWithoutTraceOrRaisedResolution) {
 // Two start requests before the macro thread takes the first: the second
 // playback begins where the first one ended.
 TEST_F(MacroPlayerTest, SecondQueuedRequestStartsWhereTheFirstEnded) {
-  SetMacro(0, 1, {{kA, kPress, 1}, {kA, kRelease, 1}, {kB, kRelease, 4}});
+  SetMacro(0, 1, {{kKeyA, kPress, 1}, {kKeyA, kRelease, 1}, {kKeyB, kRelease, 4}});
   Start(0);
   Start(0);
   ASSERT_EQ(posts_, 2);
@@ -173,7 +169,7 @@ class MacroTypematicTest : public ::testing::TestWithParam<TypematicCase> {};
 TEST_P(MacroTypematicTest, LongKeyPressRepeatsEvery33MsAfter500UntilItsDelayIsOver) {
   plat::RecordingInputSink sink;
   MacroPlayer player(sink);
-  player.PlayMacro(Slots({{kA, kPress, GetParam().delayMs}, {kB, kPress, 4}}), 0, 2, 1);
+  player.PlayMacro(Slots({{kKeyA, kPress, GetParam().delayMs}, {kKeyB, kPress, 4}}), 0, 2, 1);
   const int bAt = GetParam().delayMs == 0 ? 1 : GetParam().delayMs;
   Lines events = GetParam().events;
   events.push_back(AtTime(bAt * 1000u) + "key 42 30 0");
@@ -250,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MacroMouseTest,
 TEST(MacroPlayer, OtherKindsPressAKeyWithoutWaitingAndOnlyWaitForAMouseCode) {
   plat::RecordingInputSink sink;
   MacroPlayer player(sink);
-  player.PlayMacro(Slots({{kA, 0, 40}, {240, 3, 40}, {kB, 7, 0}}), 0, 3, 1);
+  player.PlayMacro(Slots({{kKeyA, 0, 40}, {240, 3, 40}, {kKeyB, 7, 0}}), 0, 3, 1);
   EXPECT_EQ(TimedLines(sink),
             Played({"@0 key 41 1E 0", "@40 key 42 30 0"}, 40, "g_iCurAction= 2,start=0,end=3\n"));
 }

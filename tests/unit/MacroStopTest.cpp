@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MacroTimes.h"
+#include "MacroCodes.h"
 #include "input/MacroPlayer.h"
 #include "platform/portable/RecordingInputSink.h"
 #include "profiles/ProfileData.h"
@@ -20,15 +21,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr std::uint8_t kA = 0x04;          // US: vk 41, scan 1E
-constexpr std::uint8_t kB = 0x05;          // US: vk 42, scan 30
 constexpr std::uint8_t kC = 0x06;          // US: vk 43, scan 2E
 constexpr std::uint8_t kD = 0x07;          // US: vk 44, scan 20
 constexpr std::uint8_t kLeftShift = 0xE1;  // US: vk A0, folded to 10
 constexpr std::uint8_t kRightCtrl = 0xE4;  // US: vk A3, folded to 11
-constexpr std::uint8_t kLeftButton = 240;
-constexpr std::uint8_t kPress = 1;
-constexpr std::uint8_t kRelease = 2;
 
 // From the trace line to the end of the playback.
 Lines FromTrace(const Lines& lines) {
@@ -76,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A, B, A pressed hold [B, A]: the system holds A once, and one
         // release of A lets it go, leaving [B].
         StopCase{"APressOfAHeldKeyMakesItTheNewestAndOneReleaseLetsItGo",
-                 {{kA, kPress, 1},
-                  {kB, kPress, 1},
-                  {kA, kPress, 1},
-                  {kA, kRelease, 700},
+                 {{kKeyA, kPress, 1},
+                  {kKeyB, kPress, 1},
+                  {kKeyA, kPress, 1},
+                  {kKeyA, kRelease, 700},
                   {kD, kPress, 1}},
                  1,
                  100,
@@ -87,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "@753 resolution restore"}},
         // A release of a key that is not held leaves [B, A].
         StopCase{"ReleaseOfAnUnheldKeyChangesNothing",
-                 {{kA, kPress, 1},
-                  {kB, kPress, 1},
-                  {kA, kPress, 1},
+                 {{kKeyA, kPress, 1},
+                  {kKeyB, kPress, 1},
+                  {kKeyA, kPress, 1},
                   {kC, kRelease, 700},
                   {kD, kPress, 1}},
                  1,
@@ -109,21 +105,21 @@ INSTANTIATE_TEST_SUITE_P(
         // The stack is kept across passes, but only one action of the second
         // pass was played: one entry is released.
         StopCase{"AtMostOneEntryPerActionPlayedInThePass",
-                 {{kA, kPress, 10}, {kLeftButton, kPress, 1000}},
+                 {{kKeyA, kPress, 10}, {kLeftButton, kPress, 1000}},
                  2,
                  1015,
                  {"@1020 trace g_iCurAction= 1,start=0,end=2\n", "@1020 key 41 1E 2",
                   "@1070 resolution restore"}},
         // Seen after the pass: the index is the pass's last action.
         StopCase{"BetweenPasses",
-                 {{kA, kPress, 10}, {kLeftButton, kPress, 2000}},
+                 {{kKeyA, kPress, 10}, {kLeftButton, kPress, 2000}},
                  3,
                  100,
                  {"@2010 trace g_iCurAction= 1,start=0,end=2\n", "@2010 mouse 4 0",
                   "@2060 resolution restore"}},
         // The index is still the start: nothing is released, A stays down.
         StopCase{"AtTheStartIndex",
-                 {{kA, kPress, 10}},
+                 {{kKeyA, kPress, 10}},
                  2,
                  5,
                  {"@10 trace g_iCurAction= 0,start=0,end=1\n", "@10 resolution restore"}},
@@ -139,14 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "@752 key 11 1D 2", "@802 key 10 2A 2", "@852 resolution restore"}},
         // An action of another kind presses a key without a wait and holds nothing.
         StopCase{"OnlyPressesAreHeld",
-                 {{kC, 3, 1}, {kA, kPress, 1}, {kLeftButton, kPress, 700}, {kD, kPress, 1}},
+                 {{kC, 3, 1}, {kKeyA, kPress, 1}, {kLeftButton, kPress, 700}, {kD, kPress, 1}},
                  1,
                  100,
                  {"@701 trace g_iCurAction= 3,start=0,end=4\n", "@701 mouse 4 0",
                   "@751 key 41 1E 2", "@801 resolution restore"}},
         // The repetition checks after each pair, without the wait of 33.
         StopCase{"DuringTheTypematicRepetition",
-                 {{kA, kPress, 2000}, {kB, kPress, 1}},
+                 {{kKeyA, kPress, 2000}, {kKeyB, kPress, 1}},
                  1,
                  100,
                  {"@500 trace g_iCurAction= 1,start=0,end=2\n", "@500 key 41 1E 2",
@@ -160,8 +156,8 @@ TEST(MacroStop, TypematicStopEndsTheRepetitionAfterThePair) {
     if (now >= 100) player.RequestStop();
   });
   MacroSlots slots;
-  slots.Actions[0] = {kA, kPress, 2000};
-  slots.Actions[1] = {kB, kPress, 1};
+  slots.Actions[0] = {kKeyA, kPress, 2000};
+  slots.Actions[1] = {kKeyB, kPress, 1};
   player.PlayMacro(slots, 0, 2, 1);
   EXPECT_EQ(TimedLines(sink),
             (Lines{"@0 resolution raise", "@0 key 41 1E 0", "@500 key 41 1E 2", "@500 key 41 1E 0",
@@ -173,7 +169,7 @@ TEST(MacroStop, StopRequestedBeforePlaybackPlaysNothing) {
   plat::RecordingInputSink sink;
   MacroPlayer player(sink);
   MacroSlots slots;
-  slots.Actions[0] = {kA, kPress, 5};
+  slots.Actions[0] = {kKeyA, kPress, 5};
   player.RequestStop();
   player.PlayMacro(slots, 0, 1, 1);
   EXPECT_EQ(TimedLines(sink),
@@ -188,8 +184,9 @@ class MacroPressWhilePlayingTest : public ::testing::Test {
   void SetUp() override {
     block_ = std::make_unique<ProfileData>();
     block_->CurrentProfile = 0;
-    FillRecord(Record(0), 1,
-               {{kA, kPress, 10}, {kB, kPress, 10}, {kLeftButton, kPress, 2000}, {kC, kPress, 10}});
+    FillRecord(
+        Record(0), 1,
+        {{kKeyA, kPress, 10}, {kKeyB, kPress, 10}, {kLeftButton, kPress, 2000}, {kC, kPress, 10}});
     FillRecord(Record(1), 1, {{kD, kPress, 3}});
   }
 
@@ -269,9 +266,9 @@ TEST_F(MacroPressWhilePlayingTest, ReleaseAndStopReleasesEverythingHeldAtOnceAnd
   };
   const Case cases[] = {
       {"in a mouse wait",
-       {{kA, kPress, 10},
-        {kB, kPress, 10},
-        {kB, kRelease, 10},
+       {{kKeyA, kPress, 10},
+        {kKeyB, kPress, 10},
+        {kKeyB, kRelease, 10},
         {kLeftButton, kPress, 2000},
         {kC, kPress, 10}},
        100,
@@ -279,7 +276,7 @@ TEST_F(MacroPressWhilePlayingTest, ReleaseAndStopReleasesEverythingHeldAtOnceAnd
         "@30 mouse 2 0", "@2030 mouse 4 0", "@2030 key 41 1E 2",
         "@2030 trace g_iCurAction= 4,start=0,end=5\n", "@2030 resolution restore"}},
       {"in the typematic repeat",
-       {{kA, kPress, 600}, {kC, kPress, 10}},
+       {{kKeyA, kPress, 600}, {kC, kPress, 10}},
        510,
        {"@0 resolution raise", "@0 key 41 1E 0", "@500 key 41 1E 2", "@500 key 41 1E 0",
         "@533 key 41 1E 2", "@533 trace g_iCurAction= 1,start=0,end=2\n",
@@ -336,8 +333,8 @@ TEST(MacroRelease, ReleaseAndStopReleasesEachKeyAsItWentDownOnceNewestFirst) {
     player.ReleaseAndStop();
   });
   MacroSlots slots;
-  slots.Actions[0] = {kA, kPress, 5};
-  slots.Actions[1] = {kB, kPress, 5};
+  slots.Actions[0] = {kKeyA, kPress, 5};
+  slots.Actions[1] = {kKeyB, kPress, 5};
   slots.End = 2;
   player.PlayMacro(slots, 0, 2, 1000);
   Lines pressed, released;
@@ -402,8 +399,9 @@ class Gate {
 TEST(MacroThread, PressFromTheWindowThreadStopsThePlayingMacro) {
   auto block = std::make_unique<ProfileData>();
   block->CurrentProfile = 0;
-  FillRecord(block->Profiles[0].MacroKeyInfo[0], 1,
-             {{kA, kPress, 10}, {kB, kPress, 10}, {kLeftButton, kPress, 2000}, {kC, kPress, 10}});
+  FillRecord(
+      block->Profiles[0].MacroKeyInfo[0], 1,
+      {{kKeyA, kPress, 10}, {kKeyB, kPress, 10}, {kLeftButton, kPress, 2000}, {kC, kPress, 10}});
   plat::RecordingInputSink sink;
   MacroPlayer player(sink);
   PlayRequestQueue queue;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MacroCodes.h"
 #include "input/MacroPlayer.h"
 #include "input/MacroTimeline.h"
 #include "platform/portable/RecordingInputSink.h"
@@ -16,10 +17,6 @@
 namespace {
 
 using plat::SinkCall;
-
-constexpr std::uint8_t kA = 0x04;
-constexpr std::uint8_t kPress = 1;
-constexpr std::uint8_t kRelease = 2;
 
 // Moves the sink's clock by `us` through one input event that costs that.
 void Spend(plat::RecordingInputSink& sink, std::uint32_t us) {
@@ -128,7 +125,7 @@ constexpr MacroShape kShapes[] = {{"40 x 10 ms", 40, 10, 1}, {"200 x 1 ms", 40, 
 MacroSlots PressAndReleaseSlots(const MacroShape& shape) {
   MacroSlots slots;
   for (int i = 0; i < shape.actions; ++i) {
-    slots.Actions[i] = {static_cast<std::uint8_t>(kA + i / 2), i % 2 == 0 ? kPress : kRelease,
+    slots.Actions[i] = {static_cast<std::uint8_t>(kKeyA + i / 2), i % 2 == 0 ? kPress : kRelease,
                         shape.delayMs};
   }
   slots.End = shape.actions;
@@ -194,8 +191,8 @@ TEST_P(MacroOnItsTimelineTest, TypematicRepeatsComeAtTheirOwnTimes) {
   StartOffTheGrid(sink, costs);
   MacroPlayer player(sink);
   MacroSlots slots;
-  slots.Actions[0] = {kA, kPress, 600};
-  slots.Actions[1] = {kA, kRelease, 5};
+  slots.Actions[0] = {kKeyA, kPress, 600};
+  slots.Actions[1] = {kKeyA, kRelease, 5};
   player.PlayMacro(slots, 0, 2, 1);
 
   const std::vector<SinkCall> calls = sink.Calls();

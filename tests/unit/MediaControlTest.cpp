@@ -17,8 +17,8 @@ using plat::WindowHandle;
 using Call = FakeWindowTree::Call;
 
 constexpr std::uint32_t kWmCommand = 0x0111;
-constexpr int kPress = 0;
-constexpr int kRelease = 1;
+constexpr int kMediaPress = 0;
+constexpr int kMediaRelease = 1;
 constexpr std::int32_t kWindowsMediaPlayer = 0;
 constexpr std::int32_t kITunes = 1;
 constexpr std::int32_t kRealPlay = 2;
@@ -72,9 +72,11 @@ WindowHandle AddMonitorWindow(FakeWindowTree& tree) {
 
 class MediaControlTest : public ::testing::Test {
  protected:
-  void Press(int code, std::int32_t option) { media.DispatchMediaFunction(code, kPress, option); }
+  void Press(int code, std::int32_t option) {
+    media.DispatchMediaFunction(code, kMediaPress, option);
+  }
   void Release(int code, std::int32_t option) {
-    media.DispatchMediaFunction(code, kRelease, option);
+    media.DispatchMediaFunction(code, kMediaRelease, option);
   }
   void SetDefaultValue(const char* key, const std::string& text) {
     registry.SetString(RegistryRoot::LocalMachine, key, "", text);

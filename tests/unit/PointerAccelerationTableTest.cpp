@@ -22,31 +22,32 @@ TEST(PointerAccelerationTable, RowsFollowTheirThresholdSteps) {
   }
 }
 
-struct ScanCase {
+struct TableScanCase {
   int speed, threshold1, threshold2;
   int row;  // kUnmatched when no row fits
 };
 
-void PrintTo(const ScanCase& c, std::ostream* os) {
+void PrintTo(const TableScanCase& c, std::ostream* os) {
   *os << c.speed << " " << c.threshold1 << " " << c.threshold2;
 }
 constexpr int kUnmatched = -7;
 
-class PointerAccelerationScanTest : public ::testing::TestWithParam<ScanCase> {};
+class PointerAccelerationScanTest : public ::testing::TestWithParam<TableScanCase> {};
 
 TEST_P(PointerAccelerationScanTest, TheLastFittingRowWins) {
-  const ScanCase& c = GetParam();
+  const TableScanCase& c = GetParam();
   EXPECT_EQ(FindAccelerationRow(c.speed, c.threshold1, c.threshold2, kUnmatched), c.row)
       << c.speed << " " << c.threshold1 << " " << c.threshold2;
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, PointerAccelerationScanTest,
-                         ::testing::Values(ScanCase{1, 4, 0, 10},  // rows 1 to 10 all fit
-                                           ScanCase{1, 13, 0, 1},  // only row 1
-                                           ScanCase{1, 6, 10, kUnmatched}, ScanCase{0, 0, 0, 0},
-                                           ScanCase{0, -5, -5, 0}, ScanCase{2, 4, 13, 11},
-                                           ScanCase{2, 4, 5, 19}, ScanCase{2, 3, 0, 19},
-                                           ScanCase{2, 5, 0, kUnmatched},
-                                           ScanCase{3, 0, 0, kUnmatched}));
+                         ::testing::Values(TableScanCase{1, 4, 0, 10},  // rows 1 to 10 all fit
+                                           TableScanCase{1, 13, 0, 1},  // only row 1
+                                           TableScanCase{1, 6, 10, kUnmatched},
+                                           TableScanCase{0, 0, 0, 0}, TableScanCase{0, -5, -5, 0},
+                                           TableScanCase{2, 4, 13, 11}, TableScanCase{2, 4, 5, 19},
+                                           TableScanCase{2, 3, 0, 19},
+                                           TableScanCase{2, 5, 0, kUnmatched},
+                                           TableScanCase{3, 0, 0, kUnmatched}));
 
 }  // namespace

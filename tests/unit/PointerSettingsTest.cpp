@@ -21,7 +21,7 @@ constexpr const char* kMouse = "Control Panel\\Mouse";
 constexpr const char* kDesktop = "Control Panel\\Desktop";
 
 // The pointer fields of a default profile.
-ProfileRecord DefaultRecord() {
+ProfileRecord DefaultPointerRecord() {
   ProfileRecord r{};
   r.DbleClickSpeed = 500;
   r.ScrollWheelSpeed = 3;
@@ -70,7 +70,7 @@ class PointerSettingsTest : public ::testing::Test {
   MemoryRegistry registry{&log};
   plat::RecordingPointerSystem system{&log};
   RegistryKey mouseSettingsKey{registry};
-  ProfileRecord r = DefaultRecord();
+  ProfileRecord r = DefaultPointerRecord();
 };
 
 // ---- Apply ----

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr std::uint8_t kSentinel = 0x5A;
+constexpr std::uint8_t kRecordSentinel = 0x5A;
 
 std::unique_ptr<ProfileRecord> SentinelRecord() {
   auto record = std::make_unique<ProfileRecord>();
-  std::memset(record.get(), kSentinel, sizeof(ProfileRecord));
+  std::memset(record.get(), kRecordSentinel, sizeof(ProfileRecord));
   return record;
 }
 
@@ -147,7 +147,7 @@ TEST_F(ProfileFolder, MissingIntegersAreMinusOneAndBytesKeepTheLow8Bits) {
   EXPECT_EQ(record->dpibyDpiIndicator[1], 254);
   EXPECT_EQ(record->dpibyDpiIndicator[3], 255) << "missing key";
   EXPECT_EQ(record->DpiIndicationType, 255);
-  EXPECT_EQ(record->Reserved0, kSentinel);
+  EXPECT_EQ(record->Reserved0, kRecordSentinel);
   EXPECT_STREQ(record->ProFileName, "");
   EXPECT_STREQ(record->GameFile, "");
 }
@@ -194,9 +194,10 @@ TEST_F(ProfileFolder, ButtonRecordsAreTakenOnlyFromValidValues) {
     if (c.expected != nullptr) {
       EXPECT_EQ(std::memcmp(&button, c.expected, sizeof button), 0) << c.name;
     } else {
-      EXPECT_TRUE(BytesAre(&button, sizeof button, kSentinel)) << c.name;
+      EXPECT_TRUE(BytesAre(&button, sizeof button, kRecordSentinel)) << c.name;
     }
-    EXPECT_TRUE(BytesAre(&record->MacroKeyInfo[6], sizeof(MacroKeyInfo), kSentinel)) << c.name;
+    EXPECT_TRUE(BytesAre(&record->MacroKeyInfo[6], sizeof(MacroKeyInfo), kRecordSentinel))
+        << c.name;
   }
 }
 
@@ -320,9 +321,9 @@ TEST(ProfileFile, KeysAreReadInTheirOrderIntoTheirFields) {
        offset < offsetof(ProfileRecord, MacroKeyInfo); ++offset) {
     const bool spare =
         (offset >= 904 && offset < 908) || (offset >= 976 && offset < 1008) || offset == 1079;
-    EXPECT_EQ(bytes[offset] == kSentinel, spare) << "offset " << offset;
+    EXPECT_EQ(bytes[offset] == kRecordSentinel, spare) << "offset " << offset;
   }
-  EXPECT_TRUE(BytesAre(record->MacroKeyInfo, sizeof record->MacroKeyInfo, kSentinel));
+  EXPECT_TRUE(BytesAre(record->MacroKeyInfo, sizeof record->MacroKeyInfo, kRecordSentinel));
 }
 
 TEST(ProfileDefaults, MakeDefaultProfileSetsEveryDefaultAndNothingElse) {
@@ -362,10 +363,10 @@ TEST(ProfileDefaults, MakeDefaultProfileSetsEveryDefaultAndNothingElse) {
   }
   EXPECT_EQ(r.DpiIndicationType, 1);
 
-  EXPECT_TRUE(BytesAre(&r.ColorChangeMode, 4, kSentinel));
-  EXPECT_TRUE(BytesAre(r.LedDPIColor, sizeof r.LedDPIColor, kSentinel));
-  EXPECT_TRUE(BytesAre(&r.SpareWord, 4, kSentinel));
-  EXPECT_EQ(r.Reserved0, kSentinel);
+  EXPECT_TRUE(BytesAre(&r.ColorChangeMode, 4, kRecordSentinel));
+  EXPECT_TRUE(BytesAre(r.LedDPIColor, sizeof r.LedDPIColor, kRecordSentinel));
+  EXPECT_TRUE(BytesAre(&r.SpareWord, 4, kRecordSentinel));
+  EXPECT_EQ(r.Reserved0, kRecordSentinel);
 
   const std::uint8_t functions[16] = {1, 2, 3, 8, 7, 13, 0, 0, 0, 0, 0, 0, 0, 0, 9, 10};
   for (int b = 0; b < 16; ++b) {

@@ -206,11 +206,11 @@ struct ReadCase {
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.description; }
 
-std::vector<std::uint8_t> Bytes(const std::string& text) {
+std::vector<std::uint8_t> BytesOf(const std::string& text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 std::vector<std::uint8_t> Terminated(const std::string& text) {
-  std::vector<std::uint8_t> bytes = Bytes(text);
+  std::vector<std::uint8_t> bytes = BytesOf(text);
   bytes.push_back(0);
   return bytes;
 }
@@ -238,17 +238,17 @@ INSTANTIATE_TEST_SUITE_P(
     StoredValues, RegistryKeyReadTest,
     ::testing::Values(
         ReadCase{"terminated", MemoryRegistry::kString, Terminated("42"), true, 1, "42"},
-        ReadCase{"without terminator", MemoryRegistry::kString, Bytes("42"), true, 1, "42"},
+        ReadCase{"without terminator", MemoryRegistry::kString, BytesOf("42"), true, 1, "42"},
         ReadCase{"empty string", MemoryRegistry::kString, Terminated(""), true, 1, ""},
         ReadCase{"no bytes at all", MemoryRegistry::kString, {}, true, 1, ""},
         ReadCase{"fills the buffer with its terminator", MemoryRegistry::kString,
                  Terminated("1234567"), true, 1, "1234567"},
-        ReadCase{"fills the buffer without terminator", MemoryRegistry::kString, Bytes("12345678"),
-                 true, 0, ""},
+        ReadCase{"fills the buffer without terminator", MemoryRegistry::kString,
+                 BytesOf("12345678"), true, 0, ""},
         ReadCase{"longer than the buffer", MemoryRegistry::kString, Terminated("12345678"), true, 0,
                  ""},
         ReadCase{"missing", MemoryRegistry::kString, {}, false, 0, ""},
         ReadCase{"a number of another type", MemoryRegistry::kDword, {'7', 0, 0, 0}, true, 1, "7"},
-        ReadCase{"binary without NUL", MemoryRegistry::kBinary, Bytes("77"), true, 1, "77"}));
+        ReadCase{"binary without NUL", MemoryRegistry::kBinary, BytesOf("77"), true, 1, "77"}));
 
 }  // namespace

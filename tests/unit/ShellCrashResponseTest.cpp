@@ -3,18 +3,14 @@
 // no longer restarts the monitor.
 #include <atomic>
 
+#include "tests/unit/MacroCodes.h"
 #include "tests/unit/MonitorFixture.h"
 
 namespace monitor_test {
 namespace {
 
-constexpr std::uint8_t kKeyA = 0x04;  // US: vk 41, scan 1E
-constexpr std::uint8_t kKeyB = 0x05;
 constexpr std::uint8_t kLeftControl = 0xE0;
-constexpr std::uint8_t kLeftButton = 240;
-constexpr std::uint8_t kPress = 1;
 constexpr std::uint8_t kWaitOnly = 3;  // a mouse code with neither press nor release
-constexpr std::uint32_t kLongWaitMs = 5000;
 
 class CrashResponseTest : public MonitorTest {
  protected:

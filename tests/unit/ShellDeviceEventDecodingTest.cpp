@@ -19,7 +19,7 @@ constexpr std::uint32_t kEvent = msg::kDeviceEvent;
 constexpr std::uint32_t kArrival = msg::kDeviceArrival;
 using A = DeviceAction;
 
-const DecodeCase kCases[] = {
+const DecodeCase kDecodeCases[] = {
     {"arrival", kArrival, 1, 0, {A::kArrival}},
     {"removal", kArrival, 0, 0, {A::kRemoval}},
     {"arrival's lParam is ignored", kArrival, 1, 77, {A::kArrival}},
@@ -68,7 +68,7 @@ const DecodeCase kCases[] = {
 };
 
 TEST(DecodeDeviceEvent, EveryClassAndItsLimits) {
-  for (const DecodeCase& c : kCases) {
+  for (const DecodeCase& c : kDecodeCases) {
     const DeviceEvent got = DecodeDeviceEvent(c.message, c.wParam, c.lParam);
     EXPECT_TRUE(got == c.expected)
         << c.what << ": action " << static_cast<int>(got.action) << " value " << got.value

@@ -17,7 +17,7 @@ struct GameCase {
   int expected;
 };
 
-const GameCase kCases[] = {
+const GameCase kGameCases[] = {
     {"folder and case differ", {"", "", "C:\\Games\\Foo\\Game.EXE", "", ""}, 0, "game.exe", 2},
     {"lowest match wins", {"", "game.exe", "", "  D:\\x\\GAME.exe  ", ""}, 0, "Game.exe", 1},
     {"the current profile's game", {"", "", "game.exe", "", ""}, 2, "game.exe", -1},
@@ -29,7 +29,7 @@ const GameCase kCases[] = {
 };
 
 TEST(GameWatcher, MatchTable) {
-  for (const GameCase& c : kCases) {
+  for (const GameCase& c : kGameCases) {
     plat::PortablePlatform world;
     auto block = std::make_unique<ProfileData>();
     std::memset(block.get(), 0, sizeof(ProfileData));

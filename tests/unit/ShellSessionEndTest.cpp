@@ -2,16 +2,11 @@
 // on the window thread while a macro holds keys on the macro thread.
 #include <atomic>
 
+#include "tests/unit/MacroCodes.h"
 #include "tests/unit/MonitorFixture.h"
 
 namespace monitor_test {
 namespace {
-
-constexpr std::uint8_t kKeyA = 0x04;  // US: vk 41, scan 1E
-constexpr std::uint8_t kKeyB = 0x05;
-constexpr std::uint8_t kLeftButton = 240;
-constexpr std::uint8_t kPress = 1;
-constexpr std::uint32_t kLongWaitMs = 5000;
 
 class SessionEndTest : public MonitorTest {
  protected:

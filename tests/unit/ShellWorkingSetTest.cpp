@@ -16,7 +16,7 @@ struct ChangeCase {
 };
 
 // Before each case: CpiStep 2, sensitivity 10/10, PollingRate 1.
-const ChangeCase kCases[] = {
+const ChangeCase kChangeCases[] = {
     {"CPI step 1", DeviceAction::kSetCpi, 1, true, 0, 10, 10, 1},
     {"CPI step 8", DeviceAction::kSetCpi, 8, true, 7, 10, 10, 1},
     {"CPI step 9", DeviceAction::kSetCpi, 9, false, 2, 10, 10, 1},
@@ -34,7 +34,7 @@ const ChangeCase kCases[] = {
 };
 
 TEST(WorkingSet, ChangesFromTheMouseWriteTheCurrentProfile) {
-  for (const ChangeCase& c : kCases) {
+  for (const ChangeCase& c : kChangeCases) {
     plat::PortablePlatform world;
     WorkingSet working(world.sync, world.ini, world.registry, world.pointer);
     working.SetCurrent(1);

@@ -32,15 +32,13 @@ install_missing_packages() {
 # Compiles through ccache from here on: a build folder configured after this
 # (a fresh clone's included) takes from the cache what an earlier build
 # compiled the same way, and fills it on a new machine. The cache is
-# ccache's own (~/.cache/ccache, or CCACHE_DIR). The sloppiness lets it take
-# files compiled with a precompiled header (the unit tests). The paths below
-# the checkout count relative to it and the build folder's own path is not
-# hashed (it is in the debug information only), so that a clone elsewhere
-# finds what another clone compiled.
+# ccache's own (~/.cache/ccache, or CCACHE_DIR). The paths below the checkout
+# count relative to it and the build folder's own path is not hashed (it is
+# in the debug information only), so that a clone elsewhere finds what
+# another clone compiled.
 use_compiler_cache() {
   command -v ccache >/dev/null 2>&1 || return 0
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
-  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 }
 
