@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::size_t kProfileOffset = 4;
 constexpr std::size_t kProfileSize = 8456;
+constexpr DWORD kArrivalUploadBoundMs = 20000;
 
 // One command of an upload and the data packets after it.
 using Group = std::vector<std::string>;
@@ -90,7 +91,10 @@ class QmxprofileCustomizer : public RunningMonitorTest {
     profiles_.Lay(folder);
     ASSERT_TRUE(SetPointerRegistry(QuietPointerRegistry()));
     ASSERT_NE(LaunchMonitor(true), nullptr);
-    ASSERT_GE(WaitForCommand(ActiveProfileCommand(0)), 0) << folder.MouseLog().Text();
+    // An upload of these profiles is some seconds of the mouse's own waits,
+    // more on a loaded machine.
+    ASSERT_GE(WaitForCommand(ActiveProfileCommand(0), 0, kArrivalUploadBoundMs), 0)
+        << folder.MouseLog().Text();
   }
 
   // The writes the mouse received from call `from` on.
@@ -116,7 +120,7 @@ class QmxprofileCustomizer : public RunningMonitorTest {
 };
 
 TEST_F(QmxprofileCustomizer, ApplySendsTheProfileAsUploadHexPrintsItAndNothingOfTheOthers) {
-  StartWithUploadProfiles();
+  ASSERT_NO_FATAL_FAILURE(StartWithUploadProfiles());
   // The third upload profile, with its macros, becomes profile 2.
   const std::string file = folder.File("edited.gmp");
   ASSERT_TRUE(WriteFileText(file, profiles_.files[2]->FileText()));
@@ -187,7 +191,7 @@ TEST_F(QmxprofileCustomizer, SwitchTellsTheMouseAndTheOsdAndLiveJsonShowsIt) {
 }
 
 TEST_F(QmxprofileCustomizer, ARunningCustomizerMakesApplyAndSwitchRefuseWithNothingChanged) {
-  StartWithUploadProfiles();
+  ASSERT_NO_FATAL_FAILURE(StartWithUploadProfiles());
   ASSERT_TRUE(StartCustomizer());
   const std::string file = folder.File("edited.gmp");
   ASSERT_TRUE(WriteFileText(file, profiles_.files[2]->FileText()));
@@ -210,7 +214,7 @@ TEST_F(QmxprofileCustomizer, ARunningCustomizerMakesApplyAndSwitchRefuseWithNoth
 }
 
 TEST_F(QmxprofileCustomizer, BackupChangeRestoreGivesBackTheFilesAndTheUploads) {
-  StartWithUploadProfiles();
+  ASSERT_NO_FATAL_FAILURE(StartWithUploadProfiles());
   const std::vector<Group> arrival = Groups(WritesSince(0));
   std::string files[5];
   for (int i = 0; i < 5; ++i) {
@@ -246,7 +250,7 @@ TEST_F(QmxprofileCustomizer, BackupChangeRestoreGivesBackTheFilesAndTheUploads) 
 }
 
 TEST_F(QmxprofileCustomizer, ALockHeldPastTheBoundEndsWithItsMessageAndTheLockFree) {
-  StartWithUploadProfiles();
+  ASSERT_NO_FATAL_FAILURE(StartWithUploadProfiles());
   HANDLE lock = OpenMutexA(SYNCHRONIZE, FALSE, kSharedMutex);
   ASSERT_NE(lock, nullptr);
   ASSERT_EQ(WaitForSingleObject(lock, 5000), WAIT_OBJECT_0);
@@ -262,7 +266,7 @@ TEST_F(QmxprofileCustomizer, ALockHeldPastTheBoundEndsWithItsMessageAndTheLockFr
 }
 
 TEST_F(QmxprofileCustomizer, ALockAbandonedByACustomizerIsNotUsed) {
-  StartWithUploadProfiles();
+  ASSERT_NO_FATAL_FAILURE(StartWithUploadProfiles());
   Bytes before;
   std::string error;
   ASSERT_TRUE(PeekSharedSection(&before, &error)) << error;
@@ -281,7 +285,7 @@ TEST_F(QmxprofileCustomizer, ALockAbandonedByACustomizerIsNotUsed) {
 }
 
 TEST_F(QmxprofileCustomizer, AMonitorClosedDuringTheWaitEndsItWithItsMessage) {
-  StartWithUploadProfiles();
+  ASSERT_NO_FATAL_FAILURE(StartWithUploadProfiles());
   const std::string file = folder.File("edited.gmp");
   ASSERT_TRUE(WriteFileText(file, profiles_.files[2]->FileText()));
   // Each write of the mouse takes 100 ms, so the upload lasts past what
@@ -305,7 +309,7 @@ TEST_F(QmxprofileCustomizer, AMonitorClosedDuringTheWaitEndsItWithItsMessage) {
 // window, which is qmxprofile's, and stays. The upload hangs in a write
 // meanwhile, so that the close comes before any answer.
 TEST_F(QmxprofileCustomizer, AMouseRemovedDuringTheWaitEndsItWithItsOwnMessage) {
-  StartWithUploadProfiles();
+  ASSERT_NO_FATAL_FAILURE(StartWithUploadProfiles());
   const std::string file = folder.File("edited.gmp");
   ASSERT_TRUE(WriteFileText(file, profiles_.files[2]->FileText()));
   ASSERT_EQ(Vmousectl("fault hang"), 0u);
