@@ -22,6 +22,7 @@
 
 #include "BenchFigures.h"
 #include "Files.h"
+#include "InputCodes.h"
 #include "InputProfile.h"
 #include "InputTarget.h"
 #include "MacroLateness.h"
@@ -34,11 +35,10 @@ namespace {
 
 using input::ExpectedMessage;
 using input::InputTarget;
+using input::kMacroButton;
 using input::MacroAction;
 using input::ProfileText;
 using input::TargetMessage;
-
-constexpr int kMacroButton = 3;
 
 // A to T: key codes 0x04 to 0x17, their US-layout scan codes and virtual keys.
 constexpr unsigned kLetterScanCodes[] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
